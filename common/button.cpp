@@ -1,0 +1,70 @@
+#include "button.h"
+
+#include <algorithm>
+
+void StateButton::addToLooks(const Ptr<DisplayObject>& part, unsigned looks) {
+    if (!part) return;
+    parts_.push_back({part, looks});
+    part->parent_ = this;
+    if (!part->started_) {
+        part->started_ = true;
+        part->start();
+    }
+    invalidate();
+}
+
+static unsigned lookOf(StateButton::State s) {
+    switch (s) {
+        case StateButton::State::Over: return LookOver;
+        case StateButton::State::Down: return LookDown;
+        default: return LookUp;
+    }
+}
+
+std::vector<DisplayObject*> StateButton::shownParts() const {
+    std::vector<DisplayObject*> out;
+    unsigned want = lookOf(state_);
+    for (auto& [p, looks] : parts_)
+        if (looks & want) out.push_back(p.get());
+    return out;
+}
+
+Rect StateButton::localBounds() {
+    Rect r;
+    for (auto* p : shownParts())
+        if (p->visible()) r = r.unite(p->localMatrix().applyBounds(p->localBounds()));
+    return r;
+}
+
+DisplayObject* StateButton::hitTest(Point local) {
+    if (!visible() || !mouseEnabled()) return nullptr;
+    bool hasHit = std::any_of(parts_.begin(), parts_.end(), [](auto& e) { return (e.second & LookHit) != 0; });
+    unsigned want = hasHit ? unsigned(LookHit) : lookOf(State::Up);
+    for (auto& [p, looks] : parts_) {
+        if (!(looks & want)) continue;
+        Matrix inv;
+        if (!p->localMatrix().invert(inv)) continue;
+        Point q = inv.apply(local);
+        // Hit artwork counts by its area, whatever it is made of.
+        if (p->localBounds().contains(q)) return this;
+    }
+    return nullptr;
+}
+
+void StateButton::setHover(bool h) {
+    hover_ = h;
+    updateState();
+}
+
+void StateButton::setPressed(bool p) {
+    pressed_ = p;
+    updateState();
+}
+
+void StateButton::updateState() {
+    State s = pressed_ && hover_ ? State::Down : hover_ ? State::Over : State::Up;
+    if (s != state_) {
+        state_ = s;
+        invalidate();
+    }
+}

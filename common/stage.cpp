@@ -1,0 +1,240 @@
+#include "stage.h"
+
+#include "button.h"
+
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+std::mutex activeMu;
+std::weak_ptr<Stage::Mailbox> activeBox;
+}  // namespace
+
+void Stage::Mailbox::post(std::function<void()> fn) {
+    std::function<void()> w;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        posted.push_back(std::move(fn));
+        w = wake;
+    }
+    if (w) w();
+}
+
+std::shared_ptr<Stage::Mailbox> Stage::activeMailbox() {
+    std::lock_guard<std::mutex> lock(activeMu);
+    return activeBox.lock();
+}
+
+Stage::Stage(StageConfig cfg, Platform& platform, AudioBackend& audio)
+    : cfg_(cfg), platform_(platform), audio_(audio), mailbox_(std::make_shared<Mailbox>()) {
+    std::lock_guard<std::mutex> lock(activeMu);
+    activeBox = mailbox_;
+}
+
+Stage::~Stage() {
+    {
+        std::lock_guard<std::mutex> lock(mailbox_->mu);
+        mailbox_->wake = nullptr;
+        mailbox_->posted.clear();
+    }
+    if (root_) root_->stage_ = nullptr;
+    root_.reset();
+    std::lock_guard<std::mutex> lock(activeMu);
+    if (activeBox.lock() == mailbox_) activeBox.reset();
+}
+
+void Stage::setWakeCallback(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(mailbox_->mu);
+    mailbox_->wake = std::move(fn);
+}
+
+void Stage::setRoot(const Ptr<DisplayObject>& root) {
+    if (root_) root_->stage_ = nullptr;
+    root_ = root;
+    dirty_ = true;
+    if (!root_) return;
+    root_->stage_ = this;
+    if (!root_->started_) {
+        root_->started_ = true;
+        root_->start();
+    }
+}
+
+void Stage::runPosted() {
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(mailbox_->mu);
+        work.swap(mailbox_->posted);
+    }
+    for (auto& fn : work) fn();
+}
+
+void Stage::tick() {
+    ++ticks_;
+    runPosted();
+    // Clips made during this tick start moving on the next one: only the snapshot advances.
+    std::vector<WeakPtr<DisplayObject>> clips;
+    visitTree(root_.get(), [&](DisplayObject* o) {
+        if (dynamic_cast<Clip*>(o)) clips.push_back(o->weak_from_this());
+    });
+    for (auto& w : clips) {
+        auto o = w.lock();
+        if (!o || o->stage() != this) continue;
+        static_cast<Clip*>(o.get())->advance();
+    }
+    stepFades();
+}
+
+bool Stage::needsTicks() {
+    if (!fades_.empty()) return true;
+    if (mailbox_->pendingLoads.load() > 0) return true;
+    {
+        std::lock_guard<std::mutex> lock(mailbox_->mu);
+        if (!mailbox_->posted.empty()) return true;
+    }
+    bool any = false;
+    visitTree(root_.get(), [&](DisplayObject* o) {
+        if (any) return;
+        if (auto* c = dynamic_cast<Clip*>(o))
+            if (c->isPlaying() && c->totalFrames() > 1) any = true;
+    });
+    return any;
+}
+
+DisplayObject* Stage::hitTestStage(double x, double y) {
+    if (!root_ || x < 0 || y < 0 || x >= cfg_.width || y >= cfg_.height) return nullptr;
+    Matrix inv;
+    if (!root_->localMatrix().invert(inv)) return nullptr;
+    return root_->hitTest(inv.apply({x, y}));
+}
+
+static StateButton* asButton(DisplayObject* o) { return dynamic_cast<StateButton*>(o); }
+
+void Stage::updateHover(DisplayObject* hit) {
+    auto prev = hovered_.lock();
+    StateButton* now = asButton(hit);
+    if (prev.get() != now) {
+        if (auto* pb = asButton(prev.get())) pb->setHover(false);
+        if (now) now->setHover(true);
+        hovered_ = now ? now->weak_from_this() : WeakPtr<DisplayObject>();
+    }
+}
+
+void Stage::dispatch(DisplayObject* target, EventType type, double x, double y) {
+    if (!target) return;
+    // The path is fixed before any handler runs and kept alive until all have run.
+    std::vector<Ptr<DisplayObject>> path;
+    for (DisplayObject* o = target; o; o = o->parent()) path.push_back(o->shared_from_this());
+    Event e;
+    e.type = type;
+    e.target = target;
+    e.stageX = x;
+    e.stageY = y;
+    for (auto& o : path) o->dispatchLocal(e);
+}
+
+DisplayObject* Stage::pointerMove(double x, double y) {
+    pointer_ = {x, y};
+    stepDrag();
+    DisplayObject* hit = hitTestStage(x, y);
+    updateHover(hit);
+    return hit;
+}
+
+DisplayObject* Stage::pointerDown(double x, double y) {
+    pointer_ = {x, y};
+    stepDrag();
+    DisplayObject* hit = hitTestStage(x, y);
+    updateHover(hit);
+    if (auto old = pressed_.lock())
+        if (auto* ob = asButton(old.get())) ob->setPressed(false);
+    pressed_.reset();
+    if (auto* b = asButton(hit)) {
+        b->setPressed(true);
+        pressed_ = b->weak_from_this();
+    }
+    Ptr<DisplayObject> keep = hit ? hit->shared_from_this() : nullptr;
+    dispatch(hit, EventType::PointerDown, x, y);
+    return hit;
+}
+
+DisplayObject* Stage::pointerUp(double x, double y) {
+    pointer_ = {x, y};
+    stepDrag();
+    DisplayObject* hit = hitTestStage(x, y);
+    updateHover(hit);
+    Ptr<DisplayObject> keep = hit ? hit->shared_from_this() : nullptr;
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    if (auto* pb = asButton(pressed.get())) pb->setPressed(false);
+    dispatch(hit, EventType::PointerUp, x, y);
+    // A click is a press and a release on the same button, still on the stage.
+    if (pressed && pressed.get() == hit && hit->stage() == this) dispatch(hit, EventType::Click, x, y);
+    return hit;
+}
+
+void Stage::fadeIn(const Ptr<DisplayObject>& obj, double seconds) {
+    if (!obj) return;
+    std::erase_if(fades_, [&](const Fade& f) { return f.obj.lock() == obj || f.obj.expired(); });
+    if (seconds <= 0) {
+        obj->setAlpha(1);
+        return;
+    }
+    obj->setAlpha(0);
+    fades_.push_back({obj, time(), seconds});
+}
+
+void Stage::stepFades() {
+    double now = time();
+    std::erase_if(fades_, [&](const Fade& f) {
+        auto o = f.obj.lock();
+        if (!o) return true;
+        double t = (now - f.start) / f.duration;
+        if (t >= 1) {
+            o->setAlpha(1);
+            return true;
+        }
+        o->setAlpha(std::max(0.0, t));
+        return false;
+    });
+}
+
+void Stage::startDrag(const Ptr<DisplayObject>& obj) {
+    if (!obj || !obj->parent()) return;
+    drag_ = obj;
+    Point p = obj->parent()->stageToLocal(pointer_);
+    dragOffset_ = {obj->x() - p.x, obj->y() - p.y};
+}
+
+void Stage::stopDrag() { drag_.reset(); }
+
+DisplayObject* Stage::dragged() { return drag_.lock().get(); }
+
+void Stage::stepDrag() {
+    auto o = drag_.lock();
+    if (!o) return;
+    if (!o->parent() || o->stage() != this) {
+        drag_.reset();
+        return;
+    }
+    Point p = o->parent()->stageToLocal(pointer_);
+    o->setPosition(p.x + dragOffset_.x, p.y + dragOffset_.y);
+}
+
+static std::filesystem::path& programDirSlot() {
+    static std::filesystem::path p;
+    return p;
+}
+
+const std::filesystem::path& Stage::programDir() {
+    auto& p = programDirSlot();
+    if (p.empty()) {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        p = ec ? std::filesystem::current_path() : exe.parent_path();
+    }
+    return p;
+}
+
+void Stage::setProgramDir(std::filesystem::path p) { programDirSlot() = std::move(p); }

@@ -1,0 +1,109 @@
+// The stage: holds the root sequence, ticks clips at the movie's frame rate, routes pointer
+// events, runs fades and drags, and attaches finished background loads.
+#pragma once
+
+#include "clip.h"
+#include "services.h"
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+class StateButton;
+
+struct StageConfig {
+    int width = 1280;
+    int height = 800;
+    double frameRate = 24;
+};
+
+class Stage {
+public:
+    Stage(StageConfig cfg, Platform& platform, AudioBackend& audio);
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    int width() const { return cfg_.width; }
+    int height() const { return cfg_.height; }
+    double frameRate() const { return cfg_.frameRate; }
+    Platform& platform() { return platform_; }
+    AudioBackend& audio() { return audio_; }
+
+    // Installs the root and starts it (its frame 1 script runs).
+    void setRoot(const Ptr<DisplayObject>& root);
+    const Ptr<DisplayObject>& root() const { return root_; }
+
+    // One frame: attach finished loads, advance playing clips (parents first), step fades.
+    void tick();
+    uint64_t tickCount() const { return ticks_; }
+    double time() const { return ticks_ / cfg_.frameRate; }  // virtual seconds
+    // Whether a tick could change anything (a clip playing on, a fade, a load to attach).
+    bool needsTicks();
+
+    // Pointer at stage pixels. Return the object that was hit (null for none).
+    DisplayObject* pointerDown(double x, double y);
+    DisplayObject* pointerUp(double x, double y);
+    DisplayObject* pointerMove(double x, double y);
+    DisplayObject* hitTestStage(double x, double y);
+
+    // Fade-in of an object's alpha from 0 to 1; a new fade on the same object replaces the old.
+    void fadeIn(const Ptr<DisplayObject>& obj, double seconds);
+    // Dragging: the object follows the pointer, keeping its offset.
+    void startDrag(const Ptr<DisplayObject>& obj);
+    void stopDrag();
+    DisplayObject* dragged();
+
+    // Redraw bookkeeping.
+    void invalidate() { dirty_ = true; }
+    bool dirty() const { return dirty_; }
+    void clearDirty() { dirty_ = false; }
+
+    // Work handed over from background threads, run on the main thread at the next frame's start.
+    // Threads hold the mailbox, not the stage, so a stage that goes first leaves them harmless.
+    struct Mailbox {
+        std::mutex mu;
+        std::deque<std::function<void()>> posted;
+        std::function<void()> wake;  // called from the posting thread
+        std::atomic<int> pendingLoads{0};
+        void post(std::function<void()> fn);
+    };
+    const std::shared_ptr<Mailbox>& mailbox() const { return mailbox_; }
+    // Mailbox of the stage alive now (the program has one), or null.
+    static std::shared_ptr<Mailbox> activeMailbox();
+    void post(std::function<void()> fn) { mailbox_->post(std::move(fn)); }
+    void setWakeCallback(std::function<void()> fn);
+    // Background loads under way (for the driver's settle).
+    int pendingLoads() const { return mailbox_->pendingLoads.load(); }
+
+    // Folder the program's files are read from.
+    static const std::filesystem::path& programDir();
+    static void setProgramDir(std::filesystem::path p);
+
+private:
+    void runPosted();
+    void dispatch(DisplayObject* target, EventType type, double x, double y);
+    void updateHover(DisplayObject* hit);
+    void stepFades();
+    void stepDrag();
+
+    StageConfig cfg_;
+    Platform& platform_;
+    AudioBackend& audio_;
+    Ptr<DisplayObject> root_;
+    uint64_t ticks_ = 0;
+    bool dirty_ = true;
+    Point pointer_;
+    WeakPtr<DisplayObject> hovered_;  // the StateButton under the pointer
+    WeakPtr<DisplayObject> pressed_;  // the StateButton pressed, if any
+    struct Fade {
+        WeakPtr<DisplayObject> obj;
+        double start, duration;
+    };
+    std::vector<Fade> fades_;
+    WeakPtr<DisplayObject> drag_;
+    Point dragOffset_;
+
+    std::shared_ptr<Mailbox> mailbox_;
+};

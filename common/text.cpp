@@ -1,0 +1,111 @@
+#include "text.h"
+
+static TextEngine*& engineSlot() {
+    static TextEngine* e = nullptr;
+    return e;
+}
+
+TextEngine* textEngine() { return engineSlot(); }
+void setTextEngine(TextEngine* e) { engineSlot() = e; }
+
+TextObject::TextObject(TextKind kind, double boxWidth, double boxHeight)
+    : kind_(kind), boxW_(boxWidth), boxH_(boxHeight) {
+    // Texts are never pointer targets: they can't be selected, and they must not shield buttons.
+    setMouseEnabled(false);
+}
+
+std::string TextObject::text() const {
+    std::string out;
+    for (size_t i = 0; i < paragraphs_.size(); ++i) {
+        if (i) out += '\n';
+        for (auto& s : paragraphs_[i].spans) out += s.text;
+    }
+    return out;
+}
+
+TextObject& TextObject::addParagraph(TextParagraph p) {
+    paragraphs_.push_back(std::move(p));
+    changed();
+    return *this;
+}
+
+TextObject& TextObject::setMargins(double m) {
+    margin_ = m;
+    changed();
+    return *this;
+}
+
+TextObject& TextObject::setFullLigatures(bool on) {
+    fullLigatures_ = on;
+    changed();
+    return *this;
+}
+
+void TextObject::changed() {
+    ++revision_;
+    metricsValid_ = false;
+    invalidate();
+}
+
+void TextObject::replaceText(const std::string& t) {
+    if (paragraphs_.empty()) paragraphs_.push_back({});
+    auto& para = paragraphs_.front();
+    Span style = para.spans.empty() ? Span{} : para.spans.front();
+    style.text = t;
+    para.spans = {style};
+    paragraphs_.resize(1);
+    changed();
+}
+
+const TextMetrics& TextObject::metrics() {
+    if (!metricsValid_) {
+        if (TextEngine* e = textEngine()) {
+            metrics_ = e->measure(*this);
+        } else {
+            // No engine (plain logic tests): a rough estimate keeps geometry usable.
+            double size = 12;
+            size_t chars = 0;
+            for (auto& p : paragraphs_)
+                for (auto& s : p.spans) {
+                    size = s.size;
+                    for (unsigned char c : s.text)
+                        if ((c & 0xC0) != 0x80) ++chars;
+                }
+            metrics_.width = kind_ == TextKind::Paragraph ? boxW_ : chars * size * 0.5 + 2 * margin_;
+            metrics_.height = kind_ == TextKind::Paragraph ? boxH_ : size * 1.4 * std::max<size_t>(1, paragraphs_.size());
+            metrics_.lines = static_cast<int>(paragraphs_.size());
+        }
+        metricsValid_ = true;
+    }
+    return metrics_;
+}
+
+Rect TextObject::localBounds() {
+    if (kind_ == TextKind::Paragraph) return {0, 0, boxW_, boxH_};
+    auto& m = metrics();
+    return {0, 0, m.width, m.height};
+}
+
+DisplayObject* TextObject::hitTest(Point local) {
+    if (!visible() || !mouseEnabled()) return nullptr;
+    return localBounds().contains(local) ? this : nullptr;
+}
+
+static TextParagraph oneSpan(const std::string& text, const TextStyle& st, Align align) {
+    TextParagraph p;
+    p.align = align;
+    p.spans.push_back({text, st.family, st.size, st.bold, st.colour});
+    return p;
+}
+
+Ptr<TextObject> TextObject::point(const std::string& text, const TextStyle& st, Align align) {
+    auto t = create<TextObject>(TextKind::Point);
+    t->addParagraph(oneSpan(text, st, align));
+    return t;
+}
+
+Ptr<ScriptableText> ScriptableText::point(const std::string& text, const TextStyle& st, Align align) {
+    auto t = create<ScriptableText>(TextKind::Point);
+    t->addParagraph(oneSpan(text, st, align));
+    return t;
+}
