@@ -66,6 +66,8 @@ public:
         std::mutex mu;
         std::deque<std::function<void()>> posted;
         std::function<void()> wake;  // called from the posting thread
+        // Background reads still running: a loader's thread adds one before it starts and takes it
+        // away just before it posts its result, so "no load under way" + one tick attaches all.
         std::atomic<int> pendingLoads{0};
         void post(std::function<void()> fn);
     };
