@@ -3,6 +3,7 @@
 
 #include "display.h"
 
+#include <atomic>
 #include <map>
 
 // The pictures and facts a movie file carries.
@@ -30,6 +31,10 @@ struct URLRequest {
     explicit URLRequest(std::string u = {}) : url(std::move(u)) {}
 };
 
+// Reading and decoding run on a few shared worker threads; the result is handed to the stage's
+// mailbox and attached on the main thread at the start of the next frame. A loader that is not on
+// a stage when load() is called (made, loaded, then added) delivers to the stage alive then, and
+// shows the result only if it is on a stage when the result arrives.
 class Loader : public Sprite {
 public:
     enum class Status { Empty, Loading, Loaded, Failed };
@@ -49,4 +54,7 @@ private:
     Ptr<DisplayObject> content_;
     std::string url_;
     uint64_t generation_ = 0;
+    // Mirror of generation_ that workers read, so that they skip a load cancelled before its turn.
+    std::shared_ptr<std::atomic<uint64_t>> sharedGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
+    void cancel();
 };

@@ -1,0 +1,34 @@
+// Font assets of the movies and the free faces that stand for them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct FontAsset {
+    std::string asset;               // "Font_48"
+    std::string family;              // the family as texts name it ("Simplified Arabic")
+    std::vector<std::string> faces;  // shipped faces, in the order Pango should try them
+};
+
+// Every font asset of the movies.
+const std::vector<FontAsset>& fontAssets();
+
+// Called by a class before it builds its texts. An unknown asset writes a trace line.
+bool registerFont(const std::string& asset);
+
+// Pango family list for a family named in a text ("Noto Naskh Arabic,Amiri").
+// An unknown family falls back to the Naskh list, with one trace line per name.
+std::string resolveFamily(const std::string& family);
+
+// Builds the text engine on the font files in fontDir and nothing else, and installs it.
+// False (with trace lines) when the folder holds no usable font or a face of the table is missing.
+bool initTextEngine(const std::filesystem::path& fontDir);
+
+// The real faces Pango picks for a text in a family named as texts name it: one entry per run.
+struct FaceRun {
+    std::string text;  // the run's UTF-8 text
+    std::string face;  // family of the font used
+};
+std::vector<FaceRun> facesUsed(const std::string& text, const std::string& family, double size = 25,
+                               bool bold = false);

@@ -1,0 +1,51 @@
+// Movie files: a ZIP archive holding the manifest "movie.xml" and the PNG pictures it names.
+//
+//   <movie class="BookViewer" width="1600" height="1200">
+//     <picture name="page" file="pics/page.png"/>
+//   </movie>
+//
+// The reader trusts nothing in the file: every size, count and name is checked, entry names
+// are only ever looked up inside the archive, and no entry is read past its limit.
+#pragma once
+
+#include "loader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kMovieManifest = "movie.xml";
+
+struct MovieLimits {
+    std::uint64_t fileBytes = 64ull << 20;      // the archive itself
+    std::size_t entries = 256;                  // entries in the archive, directories included
+    std::size_t pictures = 255;
+    std::uint64_t manifestBytes = 64ull << 10;
+    std::uint64_t entryBytes = 32ull << 20;     // one entry, uncompressed
+    std::uint64_t totalBytes = 128ull << 20;    // all entries, uncompressed
+    int pictureSide = 8192;                     // pixels, either side
+    std::uint64_t picturePixels = 16ull << 20;  // width times height of one picture
+    std::uint64_t decodedBytes = 256ull << 20;  // all pictures, decoded
+    double movieSide = 16384;                   // the manifest's width and height
+};
+
+// Reads and checks a movie file; on failure returns null and says why in `error`.
+// Safe to call on any thread. `path` of the result is the file's path as given.
+std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
+                                                 const MovieLimits& limits = {});
+
+struct MoviePicture {
+    std::string name;
+    std::vector<std::uint8_t> png;
+};
+
+// Writes a movie file (for tools and tests). The pictures are stored as "pics/<n>.png".
+bool writeMovieFile(const std::filesystem::path& file, const std::string& rootClass, double width,
+                    double height, const std::vector<MoviePicture>& pictures, std::string* error = nullptr);
+
+// Whether a text is a class name a movie file may give: a letter or '_', then letters,
+// digits or '_', at most 64 characters.
+bool isMovieClassName(const std::string& name);

@@ -1,0 +1,319 @@
+#include "render.h"
+
+#include "button.h"
+#include "stage.h"
+#include "text.h"
+#include "text_engine.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void setColour(cairo_t* cr, uint32_t argb, double alpha) {
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          ((argb >> 24) & 0xFF) / 255.0 * alpha);
+}
+
+bool hasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
+
+// Cairo surface over an image's own pixels, kept in the image.
+cairo_surface_t* surfaceOf(const Image& img) {
+    if (img.cache) return static_cast<cairo_surface_t*>(img.cache.get());
+    if (img.width <= 0 || img.height <= 0 || img.stride < img.width * 4 ||
+        img.stride % 4 != 0 || img.pixels.size() < size_t(img.stride) * size_t(img.height))
+        return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<uint8_t*>(img.pixels.data()),
+                                                             CAIRO_FORMAT_ARGB32, img.width, img.height, img.stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    img.cache = std::shared_ptr<void>(s, [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); });
+    return s;
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    if (r <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    const double pi = 3.14159265358979323846;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void drawShapeItem(cairo_t* cr, const Shape::Item& it, double alpha) {
+    const auto& st = it.style;
+    bool closed = true;
+    switch (it.kind) {
+        case Shape::Kind::Rect:
+            if (it.pts.size() < 2 || it.pts[1].x <= 0 || it.pts[1].y <= 0) return;
+            roundedRect(cr, it.pts[0].x, it.pts[0].y, it.pts[1].x, it.pts[1].y, it.radius);
+            break;
+        case Shape::Kind::Ellipse: {
+            if (it.pts.size() < 2 || it.pts[1].x <= 0 || it.pts[1].y <= 0) return;
+            cairo_save(cr);
+            cairo_translate(cr, it.pts[0].x, it.pts[0].y);
+            cairo_scale(cr, it.pts[1].x, it.pts[1].y);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+            cairo_close_path(cr);
+            cairo_restore(cr);
+            break;
+        }
+        case Shape::Kind::Polygon:
+        case Shape::Kind::Polyline:
+            if (it.pts.size() < 2) return;
+            closed = it.kind == Shape::Kind::Polygon;
+            cairo_move_to(cr, it.pts[0].x, it.pts[0].y);
+            for (size_t i = 1; i < it.pts.size(); ++i) cairo_line_to(cr, it.pts[i].x, it.pts[i].y);
+            if (closed) cairo_close_path(cr);
+            break;
+    }
+    if (closed && hasAlpha(st.fill)) {
+        if (hasAlpha(st.fillBottom)) {
+            double x0, y0, x1, y1;
+            cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+            auto stop = [&](double at, uint32_t c) {
+                cairo_pattern_add_color_stop_rgba(g, at, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                                  (c & 0xFF) / 255.0, ((c >> 24) & 0xFF) / 255.0 * alpha);
+            };
+            stop(0, st.fill);
+            stop(1, st.fillBottom);
+            cairo_set_source(cr, g);
+            cairo_pattern_destroy(g);
+        } else {
+            setColour(cr, st.fill, alpha);
+        }
+        cairo_fill_preserve(cr);
+    }
+    if (hasAlpha(st.stroke) && st.strokeWidth > 0) {
+        setColour(cr, st.stroke, alpha);
+        cairo_set_line_width(cr, st.strokeWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void drawPicture(cairo_t* cr, Picture& pic, double alpha) {
+    const auto& img = pic.image();
+    if (!img) return;
+    cairo_surface_t* s = surfaceOf(*img);
+    if (!s) return;
+    double w = pic.drawWidth(), h = pic.drawHeight();
+    if (w <= 0 || h <= 0) return;
+    cairo_save(cr);
+    cairo_scale(cr, w / img->width, h / img->height);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr, 0, 0, img->width, img->height);
+    cairo_clip(cr);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void drawObject(cairo_t* cr, DisplayObject& obj);
+
+void drawChildren(cairo_t* cr, DisplayObject& obj) {
+    if (auto* button = dynamic_cast<StateButton*>(&obj)) {
+        for (DisplayObject* part : button->shownParts())
+            if (part) drawObject(cr, *part);
+    } else if (auto* sprite = dynamic_cast<Sprite*>(&obj)) {
+        for (const auto& child : sprite->children())
+            if (child) drawObject(cr, *child);
+    }
+}
+
+void drawObject(cairo_t* cr, DisplayObject& obj) {
+    const double alpha = obj.alpha();
+    if (!obj.visible() || !(alpha > 0)) return;
+    Matrix m = obj.localMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    // A zero scale draws nothing, and would leave cairo in an error state.
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return;
+    const double a = std::min(alpha, 1.0);
+
+    cairo_save(cr);
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_transform(cr, &cm);
+    if (auto* text = dynamic_cast<TextObject*>(&obj)) {
+        drawTextObject(cr, *text, a);
+    } else if (auto* pic = dynamic_cast<Picture*>(&obj)) {
+        drawPicture(cr, *pic, a);
+    } else if (auto* shape = dynamic_cast<Shape*>(&obj)) {
+        const auto& items = shape->items();
+        const bool group = a < 1 && items.size() > 1;
+        if (group) cairo_push_group(cr);
+        for (const auto& it : items) drawShapeItem(cr, it, group ? 1.0 : a);
+        if (group) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, a);
+        }
+    } else if (a < 1) {
+        cairo_push_group(cr);
+        drawChildren(cr, obj);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, a);
+    } else {
+        drawChildren(cr, obj);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+Renderer::Fit Renderer::fit(int stageW, int stageH, int outW, int outH) {
+    Fit f;
+    if (stageW <= 0 || stageH <= 0 || outW <= 0 || outH <= 0) return f;
+    f.scale = std::min(double(outW) / stageW, double(outH) / stageH);
+    f.offsetX = std::floor((outW - stageW * f.scale) / 2);
+    f.offsetY = std::floor((outH - stageH * f.scale) / 2);
+    return f;
+}
+
+void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int stride, double scale,
+                      double offsetX, double offsetY) {
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4 || !(scale > 0)) {
+        trace("render: bad target " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        trace("render: cannot draw into the target");
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setColour(cr, letterbox_, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    cairo_translate(cr, offsetX, offsetY);
+    cairo_scale(cr, scale, scale);
+    cairo_rectangle(cr, 0, 0, stage.width(), stage.height());
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setColour(cr, background_, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    if (auto root = stage.root()) drawObject(cr, *root);
+
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        trace(std::string("render: ") + cairo_status_to_string(cairo_status(cr)));
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
+bool writeStagePng(Stage& stage, const std::string& file, double scale) {
+    if (!(scale > 0)) scale = 1;
+    int w = std::max(1, static_cast<int>(std::lround(stage.width() * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(stage.height() * scale)));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        trace("shot: cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " picture");
+        cairo_surface_destroy(s);
+        return false;
+    }
+    cairo_surface_flush(s);
+    Renderer r;
+    r.render(stage, cairo_image_surface_get_data(s), w, h, cairo_image_surface_get_stride(s), scale, 0, 0);
+    cairo_surface_mark_dirty(s);
+    cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        trace("shot: cannot write " + file + ": " + cairo_status_to_string(st));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct PngSource {
+    const uint8_t* data;
+    size_t left;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
+    auto* src = static_cast<PngSource*>(closure);
+    if (length > src->left) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, src->data, length);
+    src->data += length;
+    src->left -= length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+std::shared_ptr<Image> fail(std::string* error, const char* why) {
+    if (error) *error = why;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // Signature, IHDR length and type, width, height: checked before anything is allocated.
+    if (!data || size < 33 || std::memcmp(data, signature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return fail(error, "not a PNG picture");
+    uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
+    if (w == 0 || h == 0) return fail(error, "empty PNG picture");
+    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide)) return fail(error, "PNG picture too large");
+
+    PngSource src{data, size};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &src);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return fail(error, "corrupt or truncated PNG picture");
+    }
+    if (cairo_image_surface_get_width(s) != int(w) || cairo_image_surface_get_height(s) != int(h)) {
+        cairo_surface_destroy(s);
+        return fail(error, "PNG picture size mismatch");
+    }
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        s = argb;
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return fail(error, "cannot convert PNG picture");
+        }
+    }
+    cairo_surface_flush(s);
+    auto img = std::make_shared<Image>();
+    img->width = int(w);
+    img->height = int(h);
+    img->stride = int(w) * 4;
+    img->pixels.resize(size_t(img->stride) * h);
+    const uint8_t* from = cairo_image_surface_get_data(s);
+    const int fromStride = cairo_image_surface_get_stride(s);
+    for (uint32_t row = 0; row < h; ++row)
+        std::memcpy(img->pixels.data() + size_t(row) * img->stride, from + size_t(row) * fromStride, img->stride);
+    cairo_surface_destroy(s);
+    return img;
+}

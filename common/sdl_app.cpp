@@ -1,0 +1,295 @@
+// The program's window and frame loop: the stage drawn letterboxed at the output's real pixel
+// size, pointer input mapped back to stage pixels, and no work at all while nothing moves.
+#include "sdl_app.h"
+
+#include "fonts.h"
+#include "render.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+std::filesystem::path findProgramDir() {
+    if (char* base = SDL_GetBasePath()) {
+        std::filesystem::path p(base);
+        SDL_free(base);
+        if (!p.empty()) return p;
+    }
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return exe.parent_path();
+    return std::filesystem::current_path(ec);
+}
+
+double seconds() {
+    static const double freq = double(SDL_GetPerformanceFrequency());
+    return double(SDL_GetPerformanceCounter()) / freq;
+}
+
+class Window {
+public:
+    Window(SDL_Window* w, SDL_Renderer* r, Stage& stage) : window_(w), renderer_(r), stage_(stage) {}
+    ~Window() {
+        if (texture_) SDL_DestroyTexture(texture_);
+    }
+
+    // Recreates the texture when the output's pixel size changed.
+    void resize() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+            SDL_GetWindowSize(window_, &w, &h);
+        }
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+        if (texture_ && w == outW_ && h == outH_) return;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) trace(std::string("window: no texture: ") + SDL_GetError());
+        outW_ = w;
+        outH_ = h;
+        pixels_.assign(size_t(w) * size_t(h), 0xFF000000u);
+        fit_ = Renderer::fit(stage_.width(), stage_.height(), w, h);
+    }
+
+    void draw() {
+        resize();
+        renderer2d_.render(stage_, reinterpret_cast<uint8_t*>(pixels_.data()), outW_, outH_, outW_ * 4,
+                           fit_.scale, fit_.offsetX, fit_.offsetY);
+        if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels_.data(), outW_ * 4);
+        present();
+    }
+
+    void present() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Window coordinates (in points) to stage pixels.
+    Point toStage(double wx, double wy) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        double px = ww > 0 ? wx * outW_ / ww : wx;
+        double py = wh > 0 ? wy * outH_ / wh : wy;
+        return outputToStage(px, py);
+    }
+    // Touch coordinates (0..1 over the window) to stage pixels.
+    Point touchToStage(double nx, double ny) const { return outputToStage(nx * outW_, ny * outH_); }
+
+private:
+    Point outputToStage(double px, double py) const {
+        return {(px - fit_.offsetX) / fit_.scale, (py - fit_.offsetY) / fit_.scale};
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    Stage& stage_;
+    SDL_Texture* texture_ = nullptr;
+    int outW_ = 0, outH_ = 0;
+    Renderer::Fit fit_;
+    std::vector<uint32_t> pixels_;
+    Renderer renderer2d_;
+};
+
+// Mouse and touch both drive the stage's one pointer. Mouse events that SDL makes up from touch
+// are dropped: the finger events already carry them.
+class PointerInput {
+public:
+    PointerInput(Stage& s, Window& w) : stage_(s), window_(w) {}
+
+    // Whether the event was pointer input.
+    bool handle(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
+            at(window_.toStage(ev.motion.x, ev.motion.y), &Stage::pointerMove);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
+            at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerDown);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
+            at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerUp);
+            return true;
+        case SDL_FINGERDOWN:
+            // One finger at a time drives the pointer; others are ignored until it lifts.
+            if (finger_) return true;
+            finger_ = ev.tfinger.fingerId;
+            at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerDown);
+            return true;
+        case SDL_FINGERMOTION:
+            if (finger_ != ev.tfinger.fingerId) return true;
+            at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerMove);
+            return true;
+        case SDL_FINGERUP:
+            if (finger_ != ev.tfinger.fingerId) return true;
+            finger_.reset();
+            at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerUp);
+            // Touch has no hover: nothing stays lit once the finger is gone.
+            leave();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The pointer left the window: no button stays hovered.
+    void leave() {
+        if (!stage_.dragged()) stage_.pointerMove(-1, -1);
+    }
+
+private:
+    void at(Point p, DisplayObject* (Stage::*fn)(double, double)) { (stage_.*fn)(p.x, p.y); }
+
+    Stage& stage_;
+    Window& window_;
+    std::optional<SDL_FingerID> finger_;
+};
+
+}  // namespace
+
+int runUnit(std::function<Ptr<DisplayObject>()> makeRoot, StageConfig cfg, const std::string& windowTitle) {
+    // Mouse input must not come back a second time as touch.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        trace(std::string("video: ") + SDL_GetError());
+        return 1;
+    }
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+
+    std::filesystem::path dir = findProgramDir();
+    Stage::setProgramDir(dir);
+    initTextEngine(dir / "fonts");
+
+    // Under a bare X server a full-screen window keeps its requested size, so ask for the whole
+    // desktop from the start.
+    int winW = cfg.width, winH = cfg.height;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        winW = mode.w;
+        winH = mode.h;
+    }
+    SDL_Window* window = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                                          winH, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        trace(std::string("window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        trace(std::string("renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+
+    {
+        SdlPlatform platform(window);
+        SdlAudio audio;
+        Stage stage(cfg, platform, audio);
+        stage.setWakeCallback([wakeEvent] {
+            SDL_Event ev{};
+            ev.type = wakeEvent;
+            SDL_PushEvent(&ev);
+        });
+        Window view(window, renderer, stage);
+        PointerInput pointer(stage, view);
+
+        stage.setRoot(makeRoot());
+
+        const double frame = 1.0 / (cfg.frameRate > 0 ? cfg.frameRate : 24);
+        bool running = true;
+        bool ticking = false;
+        bool firstShown = false;
+        double nextTick = 0;
+        double lastPresent = -1e9;
+
+        auto handle = [&](const SDL_Event& ev) {
+            if (ev.type == SDL_QUIT) {
+                running = false;
+                return;
+            }
+            if (pointer.handle(ev)) return;
+            if (ev.type == SDL_WINDOWEVENT) {
+                switch (ev.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    stage.invalidate();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    pointer.leave();
+                    break;
+                default:
+                    break;
+                }
+            }
+        };
+
+        SDL_ShowWindow(window);
+        while (running && !platform.exitRequested()) {
+            double now = seconds();
+            bool needs = stage.needsTicks();
+            if (needs && !ticking) nextTick = now + frame;  // resume one frame after the wake
+            ticking = needs;
+
+            // Sleep until the next tick, the next allowed present, or an event; with nothing to
+            // do, until an event.
+            std::optional<double> until;
+            if (ticking) until = nextTick;
+            if (stage.dirty()) until = std::min(until.value_or(1e18), lastPresent + frame);
+            SDL_Event ev;
+            bool got;
+            if (!until) {
+                got = SDL_WaitEvent(&ev) == 1;
+            } else {
+                double wait = *until - now;
+                got = wait > 0 ? SDL_WaitEventTimeout(&ev, int(std::ceil(wait * 1000))) == 1
+                               : SDL_PollEvent(&ev) == 1;
+            }
+            if (got) {
+                handle(ev);
+                while (running && !platform.exitRequested() && SDL_PollEvent(&ev)) handle(ev);
+            }
+            if (!running || platform.exitRequested()) break;
+
+            now = seconds();
+            bool ticked = false;
+            if (ticking && now >= nextTick) {
+                stage.tick();
+                ticked = true;
+                nextTick += frame;
+                // After a stall, carry on from now rather than racing to catch up.
+                if (now - nextTick > 4 * frame) nextTick = now + frame;
+            }
+            // At most one present per frame's time: a burst of pointer moves draws once.
+            if (stage.dirty() && (ticked || now - lastPresent >= frame)) {
+                stage.clearDirty();
+                view.draw();
+                lastPresent = now;
+                if (!firstShown) {
+                    firstShown = true;
+                    trace("first frame presented");
+                }
+            }
+        }
+        stage.setWakeCallback({});
+        audio.stopAll();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

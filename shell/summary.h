@@ -1,0 +1,23 @@
+// The unit summary: fifteen pages through the four lessons, stepped one page per click.
+#pragma once
+
+#include "common/button.h"
+#include "common/clip.h"
+#include "common/text.h"
+
+// Face of the summary's next button: its label shows in the over and down looks only.
+class flatgreyplay_17 : public StateButton {
+public:
+    flatgreyplay_17();
+};
+
+class Symbol1_16 : public Clip {
+public:
+    Symbol1_16();
+
+    Ptr<flatgreyplay_17> button_22;
+    Ptr<StateButton> button_23;
+
+    void fl_ClickToGoToNextFrame_7(Event& event);
+    void fl_ClickToGoToPreviousFrame_9(Event& event);
+};

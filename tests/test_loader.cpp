@@ -1,0 +1,343 @@
+// Movie files and the background loader: what shows, what never shows, and bad files.
+#include "support.h"
+
+#include "loader.h"
+#include "movie_file.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 3x2 RGBA: red, green, blue / transparent white, half-transparent red, black.
+const std::vector<std::uint8_t> kTinyPng = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+    0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66, 0x1a, 0x00,
+    0x00, 0x00, 0x19, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x19,
+    0xfe, 0x03, 0xc9, 0xff, 0x60, 0x56, 0x03, 0x03, 0x90, 0x07, 0x00, 0x9d, 0xfe, 0x0b, 0x76, 0x61, 0x98,
+    0xd6, 0x1f, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::uint32_t pixelAt(const Image& img, int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, img.pixels.data() + size_t(y) * img.stride + size_t(x) * 4, 4);
+    return v;
+}
+
+// The root class the fixtures name: shows the movie's "page" picture.
+class LoadedMovie : public Sprite {
+public:
+    explicit LoadedMovie(std::shared_ptr<const MovieAssets> a) : assets(std::move(a)) {}
+    void start() override { addChild(create<Picture>(assets->picture("page"))); }
+    std::shared_ptr<const MovieAssets> assets;
+};
+
+void registerTestClass() {
+    registerMovieClass("LoadedMovie", [](const std::shared_ptr<const MovieAssets>& a) { return create<LoadedMovie>(a); });
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// An archive written entry by entry, for files our writer would never make.
+void writeZip(const fs::path& p, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int err = 0;
+    zip_t* z = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        zip_int64_t i = zip_file_add(z, name.c_str(), src, 0);
+        ASSERT_GE(i, 0) << name;
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+std::string manifest(const std::string& cls, const std::string& file = "pics/page.png") {
+    return "<movie class=\"" + cls + "\" width=\"640\" height=\"480\"><picture name=\"page\" file=\"" + file +
+           "\"/></movie>";
+}
+const std::string kPng(kTinyPng.begin(), kTinyPng.end());
+
+class LoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        registerTestClass();
+        savedProgramDir_ = Stage::programDir();
+        dir_ = fs::temp_directory_path() / ("loader-test-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "vondrik");
+        Stage::setProgramDir(dir_);
+        root_ = create<Sprite>();
+        holder_ = create<Sprite>();
+        root_->addChild(holder_);
+        h_.stage->setRoot(root_);
+        ASSERT_TRUE(writeMovieFile(dir_ / "good.umv", "LoadedMovie", 640, 480, {{"page", kTinyPng}}));
+        ASSERT_TRUE(writeMovieFile(dir_ / "vondrik/2.umv", "LoadedMovie", 320, 200, {{"page", kTinyPng}}));
+    }
+    void TearDown() override {
+        settle();
+        Stage::setProgramDir(savedProgramDir_);
+        fs::remove_all(dir_);
+    }
+    // Waits for the workers, then lets one frame pass (the frame that attaches results).
+    void settle() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (h_.stage && h_.stage->pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (h_.stage) h_.tick();
+    }
+    // In the unit's order: made, asked to load, then added to its holder.
+    Ptr<Loader> loadInHolder(const std::string& url) {
+        auto l = create<Loader>();
+        l->load(URLRequest(url));
+        holder_->addChild(l);
+        return l;
+    }
+    static void expectEmpty(const Ptr<Loader>& l) {
+        EXPECT_EQ(l->content(), nullptr);
+        EXPECT_TRUE(l->children().empty());
+    }
+
+    Harness h_;
+    fs::path dir_, savedProgramDir_;
+    Ptr<Sprite> root_, holder_;
+};
+
+TEST_F(LoaderTest, GoodFileShowsItsRootAtTheStartOfAFrame) {
+    // The working directory holds no movie: the path resolves against the program's folder.
+    ASSERT_FALSE(fs::exists("good.umv"));
+    auto l = loadInHolder("good.umv");
+    EXPECT_EQ(l->status(), Loader::Status::Loading);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (h_.stage->pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(l->children().empty()) << "attached only by a frame";
+    h_.tick();
+
+    ASSERT_EQ(l->status(), Loader::Status::Loaded);
+    auto movie = std::dynamic_pointer_cast<LoadedMovie>(l->content());
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(l->children().size(), 1u);
+    EXPECT_TRUE(movie->onStage());
+    EXPECT_EQ(movie->assets->rootClass, "LoadedMovie");
+    EXPECT_EQ(movie->assets->path, "good.umv");
+    EXPECT_EQ(movie->assets->width, 640);
+    EXPECT_EQ(movie->assets->height, 480);
+    auto img = movie->assets->picture("page");
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(img->width, 3);
+    ASSERT_EQ(img->height, 2);
+    // Premultiplied ARGB32.
+    EXPECT_EQ(pixelAt(*img, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixelAt(*img, 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(pixelAt(*img, 2, 0), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(*img, 0, 1) >> 24, 0u);
+    EXPECT_EQ(pixelAt(*img, 1, 1), 0x80800000u);
+    EXPECT_EQ(pixelAt(*img, 2, 1), 0xFF000000u);
+    EXPECT_TRUE(h_.traces.empty());
+}
+
+struct BadFile {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // writes the file, or nothing for a missing one
+    const char* reason;                         // part of the trace line
+};
+
+TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
+    const std::string good = slurp(dir_ / "good.umv");
+    const std::string big(40u << 20, '\0');
+    const std::vector<BadFile> cases = {
+        {"missing", [](const fs::path&) {}, "not found"},
+        {"truncated", [&](const fs::path& p) { spit(p, good.substr(0, good.size() / 2)); }, "archive"},
+        {"not a zip", [](const fs::path& p) { spit(p, std::string(300, 'x')); }, "archive"},
+        {"damaged data",
+         [&](const fs::path& p) {
+             std::string b = good;
+             size_t at = b.find("IDAT");  // the picture is stored as is
+             ASSERT_NE(at, std::string::npos);
+             b[at + 8] ^= 0x55;
+             spit(p, b);
+         },
+         "damaged"},
+        {"no manifest", [](const fs::path& p) { writeZip(p, {{"pics/page.png", kPng}}); }, "no movie.xml"},
+        {"manifest not XML", [](const fs::path& p) { writeZip(p, {{"movie.xml", "<movie class="}, {"pics/page.png", kPng}}); },
+         "XML"},
+        {"unknown class",
+         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("NoSuchClass")}, {"pics/page.png", kPng}}); },
+         "unknown root class"},
+        {"class not an identifier",
+         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("Loaded Movie")}, {"pics/page.png", kPng}}); },
+         "class name"},
+        {"entry escapes with ../",
+         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie", "../page.png")}, {"../page.png", kPng}}); },
+         "unsafe entry name"},
+        {"picture names a missing entry",
+         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie", "pics/other.png")}, {"pics/page.png", kPng}}); },
+         "no entry"},
+        {"oversized entry",
+         [&](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", big}}); },
+         "larger than"},
+        {"entry larger than its header says",
+         [&](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", big}});
+             std::string b = slurp(p);
+             // Claim 100 bytes in both the local and the central header.
+             for (size_t i = 0; i + 60 < b.size(); ++i) {
+                 std::uint32_t small = 100;
+                 if (!b.compare(i, 4, "PK\3\4") && !b.compare(i + 30, 13, "pics/page.png")) std::memcpy(&b[i + 22], &small, 4);
+                 if (!b.compare(i, 4, "PK\1\2") && !b.compare(i + 46, 13, "pics/page.png")) std::memcpy(&b[i + 24], &small, 4);
+             }
+             spit(p, b);
+         },
+         "too large"},
+        {"picture claims a huge size",
+         [](const fs::path& p) {
+             std::string png = kPng;
+             png[16] = 0x7f;  // width 0x7f000003
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", png}});
+         },
+         "out of bounds"},
+        {"picture not a PNG",
+         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", "GIF89a"}}); },
+         "not a PNG"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::string url = "vondrik/bad" + std::to_string(i) + ".umv";
+        cases[i].make(dir_ / url);
+        h_.traces.clear();
+        auto l = loadInHolder(url);
+        settle();
+        EXPECT_EQ(l->status(), Loader::Status::Failed);
+        expectEmpty(l);
+        ASSERT_EQ(h_.traces.size(), 1u);
+        EXPECT_NE(h_.traces[0].find(url), std::string::npos) << h_.traces[0];
+        EXPECT_NE(h_.traces[0].find(cases[i].reason), std::string::npos) << h_.traces[0];
+        // A good load on the same loader still works afterwards.
+        l->load(URLRequest("good.umv"));
+        settle();
+        EXPECT_EQ(l->status(), Loader::Status::Loaded);
+        EXPECT_EQ(h_.traces.size(), 1u);
+    }
+}
+
+TEST_F(LoaderTest, PathsOutsideTheProgramFolderAreRefused) {
+    const std::string absolute = (dir_ / "good.umv").string();  // exists, and still refused
+    for (std::string url : {absolute, std::string("../good.umv"), std::string("vondrik/../good.umv"),
+                            std::string("vondrik/.."), std::string(""), std::string("vondrik\\2.umv")}) {
+        SCOPED_TRACE(url);
+        h_.traces.clear();
+        auto l = loadInHolder(url);
+        EXPECT_EQ(h_.stage->pendingLoads(), 0) << "nothing is read";
+        settle();
+        EXPECT_EQ(l->status(), Loader::Status::Failed);
+        expectEmpty(l);
+        ASSERT_EQ(h_.traces.size(), 1u);
+        EXPECT_NE(h_.traces[0].find("refused"), std::string::npos) << h_.traces[0];
+    }
+}
+
+TEST_F(LoaderTest, CancelledAndLateLoadsNeverShow) {
+    // Unload while loading.
+    auto a = loadInHolder("good.umv");
+    a->unload();
+    EXPECT_EQ(a->status(), Loader::Status::Empty);
+    settle();
+    h_.tick(3);
+    expectEmpty(a);
+    EXPECT_EQ(a->status(), Loader::Status::Empty);
+
+    // A second load replaces the first: only the second file ever shows.
+    auto b = loadInHolder("good.umv");
+    b->load(URLRequest("vondrik/2.umv"));
+    settle();
+    ASSERT_EQ(b->children().size(), 1u);
+    auto movie = std::dynamic_pointer_cast<LoadedMovie>(b->content());
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->assets->path, "vondrik/2.umv");
+    EXPECT_EQ(movie->assets->width, 320);
+    // Loading again removes what was shown at once.
+    b->load(URLRequest("good.umv"));
+    expectEmpty(b);
+    b->unload();
+    settle();
+    expectEmpty(b);
+    EXPECT_TRUE(h_.traces.empty());
+
+    // Taken off the stage before the result arrives: nothing shows, one trace line.
+    auto c = loadInHolder("good.umv");
+    holder_->removeChild(c);
+    settle();
+    holder_->addChild(c);
+    h_.tick();
+    expectEmpty(c);
+    ASSERT_EQ(h_.traces.size(), 1u);
+    EXPECT_NE(h_.traces[0].find("good.umv"), std::string::npos);
+
+    // The loader itself goes while its file is read.
+    WeakPtr<Loader> gone;
+    {
+        auto d = loadInHolder("good.umv");
+        gone = d;
+        holder_->removeChild(d);
+    }
+    EXPECT_TRUE(gone.expired());
+    settle();
+}
+
+TEST_F(LoaderTest, StageGoneBeforeTheLoadFinishes) {
+    auto l = loadInHolder("good.umv");
+    auto box = h_.stage->mailbox();
+    h_.stage.reset();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (box->pendingLoads > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    expectEmpty(l);
+    // A later stage does not receive it either.
+    h_.stage = std::make_unique<Stage>(StageConfig{}, h_.platform, h_.audio);
+    h_.stage->setRoot(root_);
+    h_.tick();
+    expectEmpty(l);
+}
+
+TEST(MovieFile, WriterOutputReadsBackAndRejectsWhatTheReaderWould) {
+    registerTestClass();
+    fs::path p = fs::temp_directory_path() / ("movie-file-" + std::to_string(getpid()) + ".umv");
+    std::vector<MoviePicture> pics = {{"page", kTinyPng}, {" thumb ", kTinyPng}};
+    ASSERT_TRUE(writeMovieFile(p, "LoadedMovie", 1600, 1200.5, pics));
+    std::string error;
+    auto a = readMovieFile(p, error);
+    ASSERT_NE(a, nullptr) << error;
+    EXPECT_EQ(a->height, 1200.5);
+    ASSERT_EQ(a->pictures.size(), 2u);
+    ASSERT_NE(a->picture(" thumb "), nullptr);  // names are kept byte for byte
+    EXPECT_EQ(a->picture(" thumb ")->width, 3);
+
+    // Tight limits: the same file is refused, and says which limit.
+    MovieLimits small;
+    small.fileBytes = 100;
+    EXPECT_EQ(readMovieFile(p, error, small), nullptr);
+    EXPECT_NE(error.find("larger than 100"), std::string::npos) << error;
+    small = {};
+    small.pictures = 1;
+    EXPECT_EQ(readMovieFile(p, error, small), nullptr);
+    EXPECT_NE(error.find("too many pictures"), std::string::npos) << error;
+
+    EXPECT_FALSE(writeMovieFile(p, "9Lives", 10, 10, {}, &error));
+    EXPECT_FALSE(writeMovieFile(p, "LoadedMovie", 0, 10, {}, &error));
+    EXPECT_FALSE(writeMovieFile(p, "LoadedMovie", 10, 10, {{"a", kTinyPng}, {"a", kTinyPng}}, &error));
+    fs::remove(p);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sets up, builds the normal and the sanitizer build, and runs every test in both, then the
+# test of the real program under Xvfb. Exits non-zero when anything fails.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+build_san="${SAN_BUILD_DIR:-$root/build-sanitize}"
+jobs="$(nproc)"
+
+bash "$root/tools/setup.sh" || { echo "test: setup failed" >&2; exit 1; }
+
+failed=0
+step() {
+  echo "== $*"
+  if ! "$@"; then
+    echo "test: FAILED: $*" >&2
+    failed=1
+    return 1
+  fi
+}
+
+# Normal build: unit tests, then the real program under Xvfb.
+if step cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+   step cmake --build "$build" -j"$jobs"; then
+  step ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE xvfb
+  step ctest --test-dir "$build" --output-on-failure -L xvfb
+fi
+
+# Sanitizer build: the same unit tests under AddressSanitizer and UBSan.
+if step cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=Debug -DUNIT_SANITIZE=ON &&
+   step cmake --build "$build_san" -j"$jobs"; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
+    step ctest --test-dir "$build_san" --output-on-failure -j"$jobs" -LE xvfb
+fi
+
+if [ "$failed" -ne 0 ]; then
+  echo "test: some steps failed" >&2
+  exit 1
+fi
+echo "test: all passed"
