@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+StateButton::~StateButton() {
+    for (auto& [p, looks] : parts_)
+        if (p->parent_ == this) p->parent_ = nullptr;
+}
+
 void StateButton::addToLooks(const Ptr<DisplayObject>& part, unsigned looks) {
     if (!part) return;
     parts_.push_back({part, looks});

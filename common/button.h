@@ -13,6 +13,7 @@ enum Look : unsigned {
 
 class StateButton : public DisplayObject {
 public:
+    ~StateButton() override;
     // Adds a part of the button's artwork shown in the given looks (a mask of Look values).
     // One object may stand in several looks: it is the same object in each.
     void addToLooks(const Ptr<DisplayObject>& part, unsigned looks);

@@ -175,6 +175,12 @@ void DisplayObject::playSound(const std::string& asset) {
 
 // ---- Sprite
 
+// Children held elsewhere (a field, a pending load) must not point back at a sprite that is gone.
+Sprite::~Sprite() {
+    for (auto& c : children_)
+        if (c->parent_ == this) c->parent_ = nullptr;
+}
+
 void Sprite::attach(const Ptr<DisplayObject>& child) {
     if (child->parent_) {
         if (auto* sp = dynamic_cast<Sprite*>(child->parent_)) sp->removeChild(child);

@@ -183,6 +183,7 @@ void DisplayObject::removeEventListener(EventType type, C* owner, void (C::*fn)(
 // A container whose children are painted in order, last on top.
 class Sprite : public DisplayObject {
 public:
+    ~Sprite() override;
     const std::vector<Ptr<DisplayObject>>& children() const { return children_; }
     void addChild(const Ptr<DisplayObject>& child);
     void addChildAt(const Ptr<DisplayObject>& child, size_t index);

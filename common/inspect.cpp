@@ -18,8 +18,10 @@ static std::string segmentOf(DisplayObject* o) {
 std::string pathOf(DisplayObject* o) {
     if (!o) return "none";
     if (!o->parent()) return "/";
-    std::string parentPath = pathOf(o->parent());
-    return (parentPath == "/" ? "/" : parentPath + "/") + segmentOf(o);
+    std::string path = pathOf(o->parent());
+    if (path != "/") path.push_back('/');
+    path.append(segmentOf(o));
+    return path;
 }
 
 DisplayObject* findByPath(DisplayObject* root, const std::string& path) {

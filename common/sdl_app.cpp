@@ -11,13 +11,15 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
 std::filesystem::path findProgramDir() {
     if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path p(base);
+        std::filesystem::path p = std::filesystem::path(base).lexically_normal();
         SDL_free(base);
+        if (!p.has_filename()) p = p.parent_path();  // SDL ends it with a separator
         if (!p.empty()) return p;
     }
     std::error_code ec;
@@ -120,17 +122,18 @@ public:
             return true;
         case SDL_FINGERDOWN:
             // One finger at a time drives the pointer; others are ignored until it lifts.
-            if (finger_) return true;
+            if (fingerDown_) return true;
+            fingerDown_ = true;
             finger_ = ev.tfinger.fingerId;
             at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerDown);
             return true;
         case SDL_FINGERMOTION:
-            if (finger_ != ev.tfinger.fingerId) return true;
+            if (!fingerDown_ || finger_ != ev.tfinger.fingerId) return true;
             at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerMove);
             return true;
         case SDL_FINGERUP:
-            if (finger_ != ev.tfinger.fingerId) return true;
-            finger_.reset();
+            if (!fingerDown_ || finger_ != ev.tfinger.fingerId) return true;
+            fingerDown_ = false;
             at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerUp);
             // Touch has no hover: nothing stays lit once the finger is gone.
             leave();
@@ -150,7 +153,8 @@ private:
 
     Stage& stage_;
     Window& window_;
-    std::optional<SDL_FingerID> finger_;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
 };
 
 }  // namespace
@@ -238,6 +242,7 @@ int runUnit(std::function<Ptr<DisplayObject>()> makeRoot, StageConfig cfg, const
             }
         };
 
+        view.resize();  // pointer events before the first draw map correctly too
         SDL_ShowWindow(window);
         while (running && !platform.exitRequested()) {
             double now = seconds();

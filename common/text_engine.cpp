@@ -80,6 +80,15 @@ double alignFactor(Align a) {
 
 int pangoUnits(double px) { return static_cast<int>(std::lround(px * PANGO_SCALE)); }
 
+void setFont(PangoLayout* layout, const std::string& family, double size, bool bold) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, resolveFamily(family).c_str());
+    pango_font_description_set_absolute_size(d, pangoUnits(size));
+    pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+}
+
 void insertAttr(PangoAttrList* list, PangoAttribute* a, size_t start, size_t end) {
     a->start_index = static_cast<guint>(start);
     a->end_index = static_cast<guint>(end);
@@ -120,7 +129,6 @@ public:
     }
 
     const fs::path& dir() const { return dir_; }
-    PangoFontMap* fontMap() const { return map_; }
 
     TextMetrics measure(TextObject& t) override { return cacheFor(t).metrics; }
 
@@ -149,7 +157,7 @@ private:
         const double innerW = std::max(0.0, t.boxWidth() - 2 * m);
         const bool ligatures = t.fullLigatures();
 
-        std::vector<PangoRectangle> logical;
+        std::vector<PangoRectangle> inks, logical;
         for (auto& para : t.paragraphs()) {
             std::string text;
             PangoAttrList* attrs = pango_attr_list_new();
@@ -180,12 +188,7 @@ private:
             // Empty lines take their height from the first span's font.
             if (!para.spans.empty()) {
                 const Span& s = para.spans.front();
-                PangoFontDescription* d = pango_font_description_new();
-                pango_font_description_set_family(d, resolveFamily(s.family).c_str());
-                pango_font_description_set_absolute_size(d, pangoUnits(s.size));
-                pango_font_description_set_weight(d, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-                pango_layout_set_font_description(layout.get(), d);
-                pango_font_description_free(d);
+                setFont(layout.get(), s.family, s.size, s.bold);
             }
             pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
             pango_layout_set_attributes(layout.get(), attrs);
@@ -197,6 +200,7 @@ private:
             }
             PangoRectangle ink, log;
             pango_layout_get_extents(layout.get(), &ink, &log);
+            inks.push_back(ink);
             logical.push_back(log);
             c->paragraphs.push_back({std::move(layout), 0, 0});
             c->metrics.lines += pango_layout_get_line_count(c->paragraphs.back().layout.get());
@@ -206,7 +210,7 @@ private:
         double widest = 0;
         for (auto& l : logical) widest = std::max(widest, l.width / double(PANGO_SCALE));
         double y = m;
-        Rect bounds;
+        Rect inkAll, bounds;
         for (size_t i = 0; i < c->paragraphs.size(); ++i) {
             auto& p = c->paragraphs[i];
             const auto& para = t.paragraphs()[i];
@@ -218,19 +222,12 @@ private:
                 p.x = m + (widest - w) * alignFactor(para.align) - logical[i].x / double(PANGO_SCALE);
             }
             p.y = y;
-            PangoRectangle ink, log;
-            pango_layout_get_extents(p.layout.get(), &ink, &log);
-            bounds = uniteNonEmpty(bounds, toRect(ink, p.x, p.y));
-            bounds = uniteNonEmpty(bounds, toRect(log, p.x, p.y));
-            y += log.height / double(PANGO_SCALE);
+            inkAll = uniteNonEmpty(inkAll, toRect(inks[i], p.x, p.y));
+            bounds = uniteNonEmpty(bounds, toRect(logical[i], p.x, p.y));
+            y += logical[i].height / double(PANGO_SCALE);
         }
-        c->paintBounds = bounds;
-        Rect inkAll;
-        for (auto& p : c->paragraphs) {
-            PangoRectangle ink;
-            pango_layout_get_extents(p.layout.get(), &ink, nullptr);
-            inkAll = uniteNonEmpty(inkAll, toRect(ink, p.x, p.y));
-        }
+        // Glyphs may reach out of their line box (tight line heights): cache both.
+        c->paintBounds = uniteNonEmpty(bounds, inkAll);
         c->metrics.inkWidth = inkAll.w;
         c->metrics.inkHeight = inkAll.h;
         if (boxed) {
@@ -340,7 +337,10 @@ void drawTextObject(cairo_t* cr, TextObject& text, double alpha) {
 
 bool initTextEngine(const fs::path& fontDir) {
     auto& holder = engineHolder();
-    if (holder && holder->dir() == fontDir && textEngine() == holder.get()) return lastInitResult;
+    if (holder && holder->dir() == fontDir) {
+        setTextEngine(holder.get());
+        return lastInitResult;
+    }
 
     std::error_code ec;
     if (!fs::is_directory(fontDir, ec)) {
@@ -407,12 +407,7 @@ std::vector<FaceRun> facesUsed(const std::string& text, const std::string& famil
     PangoTextEngine* engine = pangoEngine();
     if (!engine) return out;
     LayoutPtr layout = engine->newLayout();
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, resolveFamily(family).c_str());
-    pango_font_description_set_absolute_size(d, pangoUnits(size));
-    pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout.get(), d);
-    pango_font_description_free(d);
+    setFont(layout.get(), family, size, bold);
     std::string valid = validUtf8(text);
     pango_layout_set_text(layout.get(), valid.data(), static_cast<int>(valid.size()));
     PangoLayoutIter* it = pango_layout_get_iter(layout.get());

@@ -1,8 +1,243 @@
 #include "shell/summary.h"
 
-flatgreyplay_17::flatgreyplay_17() {}
+#include "common/fonts.h"
+#include "shell/summary_content.h"
 
-Symbol1_16::Symbol1_16() : Clip(15) {}
+#include <array>
+#include <typeindex>
+#include <utility>
+
+namespace {
+
+// Layout of a page in the pager's own pixels (its origin at the content area's top-left).
+constexpr double kWidth = 1014;
+constexpr double kRight = 996;       // reading edge of the header texts
+constexpr double kPanelY = 86, kPanelH = 524;
+constexpr double kColumnRight = 984;  // reading edge of the page's text
+constexpr double kHeadingY = 96;
+constexpr double kBodyTop = 152;
+constexpr double kArtX = 26;
+constexpr double kLinePitch = 38, kBlockHeadPitch = 40, kClosingPitch = 42, kBlockGap = 8;
+constexpr double kBulletIndent = 22;
+constexpr double kButtonY = 624;
+
+const std::string kArabicFamily = "Simplified Arabic";
+const TextStyle kUnitLabel{"Traditional Arabic", 20, true, 0x660066};
+const TextStyle kLessonStyle{kArabicFamily, 28, true, 0x990000};
+const TextStyle kStopStyle{kArabicFamily, 24, true, 0x000066};
+const TextStyle kPageHeading{kArabicFamily, 26, true, 0x000099};
+const TextStyle kBlockHeading{kArabicFamily, 23, true, 0x006600};
+const TextStyle kBody{kArabicFamily, 22, true, 0x000066};
+const TextStyle kClosing{kArabicFamily, 24, true, 0x000066};
+constexpr uint32_t kKeyColour = 0x990000;
+
+struct Lesson {
+    int first, last;
+    const char* label;
+    const char* title;  // with its two quotation marks
+};
+const std::array<Lesson, 4> kLessons = {{
+    {1, 3, "الدرس الأول", "\"ماهية التنمية الاقتصادية\""},
+    {4, 9, "الدرس الثانى", "\"التنمية الزراعية والحيوانية\""},
+    {10, 12, "الدرس الثالث", "\"التنمية الصناعية\""},
+    {13, 15, "الدرس الرابع", "\"التنمية السياحية\""},
+}};
+
+// Distinct identities, one per page, for placements that share an instance name, so that a step
+// back does not keep one lesson's label (or one page's full stop) in place of another's.
+template <int Kind, size_t Page>
+struct Slot {};
+template <int Kind, size_t... P>
+std::array<std::type_index, sizeof...(P)> slots(std::index_sequence<P...>) {
+    return {std::type_index(typeid(Slot<Kind, P>))...};
+}
+const auto kLessonSlots = slots<0>(std::make_index_sequence<16>{});
+const auto kStopSlots = slots<1>(std::make_index_sequence<16>{});
+
+TextParagraph paragraph(const std::string& text, const TextStyle& st, Align align) {
+    return {{{text, st.family, st.size, st.bold, st.colour}}, align, 0, 0};
+}
+
+// A line of running text, its key words in the key colour.
+TextParagraph lineParagraph(const summary::Line& line) {
+    size_t at = line.key.empty() ? std::string::npos : line.text.find(line.key);
+    if (at == std::string::npos) return paragraph(line.text, kBody, Align::End);
+    TextParagraph p{{}, Align::End, 0, 0};
+    auto add = [&](std::string part, uint32_t colour) {
+        if (!part.empty()) p.spans.push_back({std::move(part), kBody.family, kBody.size, kBody.bold, colour});
+    };
+    add(line.text.substr(0, at), kBody.colour);
+    add(line.key, kKeyColour);
+    add(line.text.substr(at + line.key.size()), kBody.colour);
+    return p;
+}
+
+template <class T>
+Ptr<T> pointText(const TextParagraph& p) {
+    auto t = create<T>(TextKind::Point);
+    t->addParagraph(p);
+    return t;
+}
+
+// A text whose reading end (its right edge) stands at x.
+template <class T>
+Ptr<T> endingAt(Ptr<T> t, double x, double y) {
+    t->at(x - t->width(), y);
+    return t;
+}
+
+void backdrop(Shape& s) {
+    s.rect(0, 0, kWidth, 76, {0xFFFDF7E4, 0, 0xFFD9C7A3, 1.5}, 14);
+    s.rect(0, kPanelY, kWidth, kPanelH, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
+}
+
+// Grey disc with a white arrow; `left` points it to the left.
+Ptr<Shape> arrowDisc(double cx, double cy, bool left) {
+    auto s = create<Shape>();
+    const double r = 26, d = left ? -1 : 1;
+    s->ellipse(cx, cy, r, r, {0xFFB9BEC4, 0xFF8E959D, 0xFF6F767E, 1.5});
+    s->polygon({{cx + d * 11, cy}, {cx - d * 7, cy - 12}, {cx - d * 7, cy + 12}}, {0xFFFFFFFF});
+    return s;
+}
+
+constexpr double kDiscR = 26, kFaceH = 2 * kDiscR;
+
+}  // namespace
+
+flatgreyplay_17::flatgreyplay_17() {
+    registerFont("Font_48");
+    auto disc = arrowDisc(kDiscR, kDiscR, true);
+    addToLooks(disc, LookAllShown | LookHit);
+    // The label stands beside the disc, on its reading side.
+    for (Look look : {LookOver, LookDown}) {
+        auto label = ScriptableText::point("تالى", {kArabicFamily, 22, true, 0x000099}, Align::End);
+        label->setName("textField_21");
+        label->setPosition(2 * kDiscR + 10, (kFaceH - label->height()) / 2);
+        addToLooks(label, look);
+    }
+}
+
+PreviousPageFace::PreviousPageFace() {
+    registerFont("Font_48");
+    addToLooks(arrowDisc(kDiscR, kDiscR, false), LookAllShown | LookHit);
+    for (Look look : {LookOver, LookDown}) {
+        auto label = TextObject::point("السابق", {kArabicFamily, 22, true, 0x000099}, Align::End);
+        label->at(-10 - label->width(), (kFaceH - label->height()) / 2);
+        addToLooks(label, look);
+    }
+}
+
+Symbol1_16::Symbol1_16() : Clip(15) {
+    addFrameScript(1, &Symbol1_16::frame1);
+    addFrameScript(2, &Symbol1_16::frame2);
+    for (int f = 3; f <= 13; ++f) addFrameScript(f, &Symbol1_16::standStill);
+    addFrameScript(14, &Symbol1_16::frame14);
+    addFrameScript(15, &Symbol1_16::standStill);
+
+    registerFont("Font_48");
+    registerFont("Font_50");
+
+    place<Shape>(1, 15, "", backdrop);
+    placeWith(1, 15, "", typeid(TextObject), [] {
+        return endingAt(pointText<TextObject>(paragraph("الوحدة الثالثة", kUnitLabel, Align::End)), kRight, 2);
+    });
+    for (size_t i = 0; i < kLessons.size(); ++i) {
+        const Lesson& l = kLessons[i];
+        placeWith(l.first, l.last, "textField_21", kLessonSlots[l.first], [l] {
+            return endingAt(pointText<ScriptableText>(paragraph(l.label, kLessonStyle, Align::End)), kRight, 24);
+        });
+        placeWith(l.first, l.last, "", typeid(ScriptableText), [l] {
+            auto t = pointText<ScriptableText>(paragraph(l.title, kLessonStyle, Align::Centre));
+            t->setPosition((kWidth - t->width()) / 2, 24);
+            return t;
+        });
+    }
+
+    const auto& pages = summary::pages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int frame = static_cast<int>(i) + 1;
+        const summary::Page& page = pages[i];
+        const bool withArt = page.art != summary::Art::None;
+
+        placeWith(frame, frame, "", typeid(TextObject), [&page] {
+            return endingAt(pointText<TextObject>(paragraph(page.heading, kPageHeading, Align::End)), kColumnRight,
+                            kHeadingY);
+        });
+        place<Shape>(frame, frame, "", [withArt](Shape& s) {
+            double left = withArt ? kArtX + summary::kArtSize + 20 : 30;
+            s.rect(left, kHeadingY + 44, kColumnRight - left, 2, {0xFFE3D3B0}, 1);
+        });
+
+        double y = kBodyTop;
+        for (size_t b = 0; b < page.blocks.size(); ++b) {
+            const summary::Block& block = page.blocks[b];
+            if (!block.heading.empty()) {
+                placeWith(frame, frame, "", typeid(TextObject), [&block, y] {
+                    return endingAt(pointText<TextObject>(paragraph(block.heading, kBlockHeading, Align::End)),
+                                    kColumnRight, y);
+                });
+                y += kBlockHeadPitch;
+            }
+            for (const summary::Line& line : block.lines) {
+                const double right = line.bullet ? kColumnRight - kBulletIndent : kColumnRight;
+                placeWith(frame, frame, "", typeid(TextObject),
+                          [&line, right, y] { return endingAt(pointText<TextObject>(lineParagraph(line)), right, y); });
+                if (line.bullet)
+                    place<Shape>(frame, frame, "", [y](Shape& s) {
+                        const double cx = kColumnRight - 7, cy = y + 20;
+                        s.polygon({{cx, cy - 6}, {cx + 6, cy}, {cx, cy + 6}, {cx - 6, cy}}, {0xFFB08D57});
+                    });
+                y += kLinePitch;
+            }
+            for (const summary::Closing& c : page.closings) {
+                if (c.afterBlock != b) continue;
+                placeWith(frame, frame, "", typeid(TextObject), [&c, y] {
+                    return endingAt(pointText<TextObject>(paragraph(c.text, kClosing, Align::End)), kColumnRight, y);
+                });
+                // The lone full stop ends the sentence at its reading end.
+                placeWith(frame, frame, c.stopName, kStopSlots[frame], [&c, y] {
+                    auto sentence = pointText<TextObject>(paragraph(c.text, kClosing, Align::End));
+                    auto stop = pointText<ScriptableText>(paragraph(".", kStopStyle, Align::End));
+                    stop->setPosition(kColumnRight - sentence->width() - stop->width(), y);
+                    return stop;
+                });
+                y += kClosingPitch;
+            }
+            y += kBlockGap;
+        }
+        if (withArt)
+            placeWith(frame, frame, "", typeid(DisplayObject), [&page] {
+                auto art = summary::makeArt(page.art);
+                art->setPosition(kArtX, kPanelY + (kPanelH - summary::kArtSize) / 2);
+                return art;
+            });
+    }
+
+    place<flatgreyplay_17>(1, 13, "button_22", [](flatgreyplay_17& b) { b.setPosition(24, kButtonY); });
+    // Placed anew on page 14, so that page's script wires it again.
+    place<flatgreyplay_17>(14, 15, "button_22", [](flatgreyplay_17& b) { b.setPosition(24, kButtonY); });
+    place<PreviousPageFace>(2, 15, "button_23",
+                            [](PreviousPageFace& b) { b.setPosition(kWidth - 24 - 2 * kDiscR, kButtonY); });
+    bindChild("button_22", button_22);
+    bindChild("button_23", button_23);
+}
+
+void Symbol1_16::frame1() {
+    button_22->addEventListener(EventType::Click, this, &Symbol1_16::fl_ClickToGoToNextFrame_7);
+    stop();
+}
+
+void Symbol1_16::frame2() {
+    button_23->addEventListener(EventType::Click, this, &Symbol1_16::fl_ClickToGoToPreviousFrame_9);
+    stop();
+}
+
+void Symbol1_16::frame14() {
+    button_22->addEventListener(EventType::Click, this, &Symbol1_16::fl_ClickToGoToNextFrame_7);
+    stop();
+}
+
+void Symbol1_16::standStill() { stop(); }
 
 void Symbol1_16::fl_ClickToGoToNextFrame_7(Event&) {
     stopAllSounds();

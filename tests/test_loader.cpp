@@ -69,6 +69,13 @@ std::string manifest(const std::string& cls, const std::string& file = "pics/pag
 }
 const std::string kPng(kTinyPng.begin(), kTinyPng.end());
 
+// Until every file asked for is read and its result handed to the mailbox.
+void waitForWorkers(const Stage::Mailbox& box) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (box.pendingLoads > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class LoaderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -92,10 +99,8 @@ protected:
     }
     // Waits for the workers, then lets one frame pass (the frame that attaches results).
     void settle() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (h_.stage && h_.stage->pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (h_.stage) h_.tick();
+        waitForWorkers(*h_.stage->mailbox());
+        h_.tick();
     }
     // In the unit's order: made, asked to load, then added to its holder.
     Ptr<Loader> loadInHolder(const std::string& url) {
@@ -119,9 +124,7 @@ TEST_F(LoaderTest, GoodFileShowsItsRootAtTheStartOfAFrame) {
     ASSERT_FALSE(fs::exists("good.umv"));
     auto l = loadInHolder("good.umv");
     EXPECT_EQ(l->status(), Loader::Status::Loading);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (h_.stage->pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitForWorkers(*h_.stage->mailbox());
     EXPECT_TRUE(l->children().empty()) << "attached only by a frame";
     h_.tick();
 
@@ -300,9 +303,7 @@ TEST_F(LoaderTest, StageGoneBeforeTheLoadFinishes) {
     auto l = loadInHolder("good.umv");
     auto box = h_.stage->mailbox();
     h_.stage.reset();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (box->pendingLoads > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitForWorkers(*box);
     expectEmpty(l);
     // A later stage does not receive it either.
     h_.stage = std::make_unique<Stage>(StageConfig{}, h_.platform, h_.audio);
@@ -333,6 +334,10 @@ TEST(MovieFile, WriterOutputReadsBackAndRejectsWhatTheReaderWould) {
     small.pictures = 1;
     EXPECT_EQ(readMovieFile(p, error, small), nullptr);
     EXPECT_NE(error.find("too many pictures"), std::string::npos) << error;
+    small = {};
+    small.decodedBytes = 30;  // each picture needs 24
+    EXPECT_EQ(readMovieFile(p, error, small), nullptr);
+    EXPECT_NE(error.find("decoded"), std::string::npos) << error;
 
     EXPECT_FALSE(writeMovieFile(p, "9Lives", 10, 10, {}, &error));
     EXPECT_FALSE(writeMovieFile(p, "LoadedMovie", 0, 10, {}, &error));

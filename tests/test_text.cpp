@@ -24,10 +24,11 @@ struct Pixels {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-    // Dark enough to be ink on the white stage.
+    // Dark enough to be ink on the white stage; with `any`, every touched pixel counts.
+    bool any = false;
     bool ink(int x, int y) const {
         uint32_t p = at(x, y);
-        return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 140;
+        return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * (any ? 250 : 140);
     }
 };
 
@@ -83,6 +84,8 @@ TextStyle style(const char* family, double size, bool bold = true, uint32_t colo
 class TextEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { fontsComplete = initTextEngine(fontDir()); }
+    // Other suites measure texts without an engine.
+    static void TearDownTestSuite() { setTextEngine(nullptr); }
     void SetUp() override { ASSERT_TRUE(fontsComplete) << "fonts not found in " << fontDir(); }
 
     // A stage that shows only `t`, at (10, 10).
@@ -259,6 +262,33 @@ TEST_F(TextEngineTest, NewTextReplacesCachedPixels) {
     EXPECT_GT(wide, narrow + 50);
     t->setAlpha(0);
     EXPECT_TRUE(inkBox(render(*hs.stage)).empty());
+}
+
+TEST_F(TextEngineTest, TextUnderFadedOrStretchedParents) {
+    auto inkUnder = [](double alpha, double sx) {
+        Harness hs(StageConfig{400, 100, 24});
+        auto root = create<Sprite>();
+        auto holder = create<Sprite>();
+        holder->setPosition(10.3, 10.6);
+        holder->setAlpha(alpha);
+        holder->setScaleX(sx);
+        holder->addChild(TextObject::point("أحسنت", style("Traditional Arabic", 40)));
+        root->addChild(holder);
+        hs.stage->setRoot(root);
+        Pixels p = render(*hs.stage);
+        p.any = true;
+        return inkBox(p);
+    };
+    Box plain = inkUnder(1, 1);
+    ASSERT_FALSE(plain.empty());
+    Box faded = inkUnder(0.5, 1);  // drawn through a group: same place
+    EXPECT_EQ(faded.x0, plain.x0);
+    EXPECT_EQ(faded.x1, plain.x1);
+    EXPECT_EQ(faded.y0, plain.y0);
+    EXPECT_EQ(faded.y1, plain.y1);
+    Box wide = inkUnder(1, 2);  // drawn as outlines
+    EXPECT_NEAR(wide.width(), 2 * plain.width(), 3);
+    EXPECT_NEAR(wide.height(), plain.height(), 2);
 }
 
 // The sample screen: texts of the unit, each in its family. Written beside the test binary.

@@ -19,19 +19,21 @@ step() {
   fi
 }
 
-# Normal build: unit tests, then the real program under Xvfb.
-if step cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-   step cmake --build "$build" -j"$jobs"; then
-  step ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE xvfb
-  step ctest --test-dir "$build" --output-on-failure -L xvfb
-fi
+# The unit tests in both builds, then the real program under Xvfb from both.
+normal_ok=0
+san_ok=0
+step cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
+  step cmake --build "$build" -j"$jobs" && normal_ok=1
+step cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=Debug -DUNIT_SANITIZE=ON &&
+  step cmake --build "$build_san" -j"$jobs" && san_ok=1
 
-# Sanitizer build: the same unit tests under AddressSanitizer and UBSan.
-if step cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=Debug -DUNIT_SANITIZE=ON &&
-   step cmake --build "$build_san" -j"$jobs"; then
-  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
-    step ctest --test-dir "$build_san" --output-on-failure -j"$jobs" -LE xvfb
-fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp print_suppressions=0}"
+[ "$normal_ok" -eq 1 ] && step ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE xvfb
+[ "$san_ok" -eq 1 ] && step ctest --test-dir "$build_san" --output-on-failure -j"$jobs" -LE xvfb
+[ "$normal_ok" -eq 1 ] && step ctest --test-dir "$build" --output-on-failure -L xvfb
+[ "$san_ok" -eq 1 ] && step ctest --test-dir "$build_san" --output-on-failure -L xvfb
 
 if [ "$failed" -ne 0 ]; then
   echo "test: some steps failed" >&2

@@ -48,9 +48,12 @@ xs_start_xvfb() {
 }
 
 # The program as a machine with no sound card would run it: SDL's own settings unset.
+# In a sanitizer build, what the X and GL drivers keep at exit is not the program's leak: memory
+# errors still fail the run.
 xs_start_app() {
   : >"$outdir/app.err"
-  env -u SDL_AUDIODRIVER -u SDL_VIDEODRIVER "$program" >"$outdir/app.out" 2>"$outdir/app.err" &
+  env -u SDL_AUDIODRIVER -u SDL_VIDEODRIVER ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$program" >"$outdir/app.out" 2>"$outdir/app.err" &
   app_pid=$!
 }
 
