@@ -50,6 +50,7 @@ public:
     void stopAll() override;
 
     bool open() const { return open_; }
+    int playingCount() const;  // channels sounding now
     const std::string& driver() const { return driver_; }
 
     static constexpr int kChannels = 32;

@@ -168,6 +168,8 @@ void SdlAudio::play(const std::string& asset) {
     if (Mix_PlayChannel(oldest, chunk, 0) < 0) trace(std::string("sound: ") + Mix_GetError());
 }
 
+int SdlAudio::playingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+
 void SdlAudio::stopAll() {
     if (open_) Mix_HaltChannel(-1);
 }

@@ -252,30 +252,37 @@ TEST_F(LoaderTest, PathsOutsideTheProgramFolderAreRefused) {
 }
 
 TEST_F(LoaderTest, CancelledAndLateLoadsNeverShow) {
-    // Unload while loading.
-    auto a = loadInHolder("good.umv");
-    a->unload();
-    EXPECT_EQ(a->status(), Loader::Status::Empty);
-    settle();
-    h_.tick(3);
-    expectEmpty(a);
-    EXPECT_EQ(a->status(), Loader::Status::Empty);
+    // Cancelled at once (the worker may skip the file) and cancelled when the result already
+    // waits for its frame: either way nothing of the first request ever shows.
+    for (bool resultWaiting : {false, true}) {
+        SCOPED_TRACE(resultWaiting ? "result waiting" : "at once");
+        auto a = loadInHolder("good.umv");
+        if (resultWaiting) waitForWorkers(*h_.stage->mailbox());
+        a->unload();
+        EXPECT_EQ(a->status(), Loader::Status::Empty);
+        settle();
+        h_.tick(3);
+        expectEmpty(a);
+        EXPECT_EQ(a->status(), Loader::Status::Empty);
 
-    // A second load replaces the first: only the second file ever shows.
-    auto b = loadInHolder("good.umv");
-    b->load(URLRequest("vondrik/2.umv"));
-    settle();
-    ASSERT_EQ(b->children().size(), 1u);
-    auto movie = std::dynamic_pointer_cast<LoadedMovie>(b->content());
-    ASSERT_NE(movie, nullptr);
-    EXPECT_EQ(movie->assets->path, "vondrik/2.umv");
-    EXPECT_EQ(movie->assets->width, 320);
-    // Loading again removes what was shown at once.
-    b->load(URLRequest("good.umv"));
-    expectEmpty(b);
-    b->unload();
-    settle();
-    expectEmpty(b);
+        // A second load replaces the first.
+        auto b = loadInHolder("good.umv");
+        if (resultWaiting) waitForWorkers(*h_.stage->mailbox());
+        b->load(URLRequest("vondrik/2.umv"));
+        settle();
+        ASSERT_EQ(b->children().size(), 1u);
+        auto movie = std::dynamic_pointer_cast<LoadedMovie>(b->content());
+        ASSERT_NE(movie, nullptr);
+        EXPECT_EQ(movie->assets->path, "vondrik/2.umv");
+        EXPECT_EQ(movie->assets->width, 320);
+        // Loading again removes what was shown at once.
+        b->load(URLRequest("good.umv"));
+        expectEmpty(b);
+        b->unload();
+        settle();
+        expectEmpty(b);
+        holder_->removeAllChildren();
+    }
     EXPECT_TRUE(h_.traces.empty());
 
     // Taken off the stage before the result arrives: nothing shows, one trace line.
