@@ -40,7 +40,8 @@ public:
     enum class Status { Empty, Loading, Loaded, Failed };
     ~Loader() override;
 
-    // Starts loading; a load already under way is cancelled. Absolute paths and ".." are refused.
+    // Starts loading; what is shown goes at once and a load under way is cancelled. Empty and
+    // absolute paths, ".." and backslashes are refused (status Failed, one trace line).
     void load(const URLRequest& request);
     // Removes what is shown and cancels a load under way.
     void unload();

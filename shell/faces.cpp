@@ -38,11 +38,13 @@ void dressSectionFace(StateButton& b, Section s, FaceArt art) {
     const std::string name = sectionInfo(s).name;
     const FaceColours rest = art == FaceArt::Forward
                                  ? FaceColours{style::buttonFace, 0xFFF6E9C8, style::buttonEdge}
-                                 : FaceColours{0xFFF4F6FA, 0xFFE4E9F1, style::panelEdge};
+                                 : FaceColours{0xFFF4F6FA, 0xFFE4E9F1, 0xFF9AABC4};
     const FaceColours lit{style::buttonFaceLit, 0xFFCFDDF5, style::buttonEdgeLit};
-    b.addToLooks(plate(rest, art, art == FaceArt::Forward ? style::buttonEdge : style::panelEdge), LookUp);
+    b.addToLooks(plate(rest, art, art == FaceArt::Forward ? style::buttonEdge : 0xFF7F93B3), LookUp);
     b.addToLooks(plate(lit, art, style::buttonEdgeLit), LookOver | LookDown);
-    const double cx = kFaceWidth / 2, cy = kFaceHeight / 2;
+    // The label is centred in the room beside the arrow.
+    const double cx = art == FaceArt::Forward ? (kFaceWidth + 28) / 2 : (kFaceWidth - 28) / 2;
+    const double cy = kFaceHeight / 2;
     b.addToLooks(centredText(name, style::sectionName(style::sectionRest), cx, cy), LookUp);
     b.addToLooks(centredText(name, style::sectionName(style::sectionLit), cx, cy), LookOver | LookDown);
     auto hit = create<Shape>();

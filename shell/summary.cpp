@@ -10,13 +10,14 @@
 namespace {
 
 // Layout of a page in the pager's own pixels (its origin at the content area's top-left).
-constexpr double kWidth = 1014;
-constexpr double kRight = 996;       // reading edge of the header texts
-constexpr double kPanelY = 86, kPanelH = 524;
+using summary::kArtBox;
+using summary::kHeaderBox;
+using summary::kPanelBox;
+constexpr double kWidth = summary::kPageWidth;
+constexpr double kRight = 996;        // reading edge of the header texts
 constexpr double kColumnRight = 984;  // reading edge of the page's text
-constexpr double kHeadingY = 96;
-constexpr double kBodyTop = 152;
-constexpr double kArtX = 26;
+constexpr double kHeadingY = kPanelBox.y + 10;
+constexpr double kBodyTop = kPanelBox.y + 66;
 constexpr double kLinePitch = 38, kBlockHeadPitch = 40, kClosingPitch = 42, kBlockGap = 8;
 constexpr double kBulletIndent = 22;
 constexpr double kButtonY = 624;
@@ -87,8 +88,8 @@ Ptr<T> endingAt(Ptr<T> t, double x, double y) {
 }
 
 void backdrop(Shape& s) {
-    s.rect(0, 0, kWidth, 76, {0xFFFDF7E4, 0, 0xFFD9C7A3, 1.5}, 14);
-    s.rect(0, kPanelY, kWidth, kPanelH, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
+    s.rect(kHeaderBox.x, kHeaderBox.y, kHeaderBox.w, kHeaderBox.h, {0xFFFDF7E4, 0, 0xFFD9C7A3, 1.5}, 14);
+    s.rect(kPanelBox.x, kPanelBox.y, kPanelBox.w, kPanelBox.h, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
 }
 
 // Grey disc with a white arrow; `left` points it to the left.
@@ -102,27 +103,37 @@ Ptr<Shape> arrowDisc(double cx, double cy, bool left) {
 
 constexpr double kDiscR = 26, kFaceH = 2 * kDiscR;
 
+// The hit area takes in the label's place too, so that the label, once shown, is part of the button.
+Ptr<Shape> hitArea(double x, double w) {
+    auto s = create<Shape>();
+    s->rect(x, 0, w, kFaceH, {0xFF000000});
+    return s;
+}
+
+constexpr double kLabelGap = 10, kLabelRoom = 80;
+
 }  // namespace
 
 flatgreyplay_17::flatgreyplay_17() {
     registerFont("Font_48");
-    auto disc = arrowDisc(kDiscR, kDiscR, true);
-    addToLooks(disc, LookAllShown | LookHit);
+    addToLooks(arrowDisc(kDiscR, kDiscR, true), LookAllShown);
+    addToLooks(hitArea(0, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
     // The label stands beside the disc, on its reading side.
     for (Look look : {LookOver, LookDown}) {
         auto label = ScriptableText::point("تالى", {kArabicFamily, 22, true, 0x000099}, Align::End);
         label->setName("textField_21");
-        label->setPosition(2 * kDiscR + 10, (kFaceH - label->height()) / 2);
+        label->setPosition(2 * kDiscR + kLabelGap, (kFaceH - label->height()) / 2);
         addToLooks(label, look);
     }
 }
 
 PreviousPageFace::PreviousPageFace() {
     registerFont("Font_48");
-    addToLooks(arrowDisc(kDiscR, kDiscR, false), LookAllShown | LookHit);
+    addToLooks(arrowDisc(kDiscR, kDiscR, false), LookAllShown);
+    addToLooks(hitArea(-kLabelGap - kLabelRoom, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
     for (Look look : {LookOver, LookDown}) {
         auto label = TextObject::point("السابق", {kArabicFamily, 22, true, 0x000099}, Align::End);
-        label->at(-10 - label->width(), (kFaceH - label->height()) / 2);
+        label->at(-kLabelGap - label->width(), (kFaceH - label->height()) / 2);
         addToLooks(label, look);
     }
 }
@@ -139,16 +150,16 @@ Symbol1_16::Symbol1_16() : Clip(15) {
 
     place<Shape>(1, 15, "", backdrop);
     placeWith(1, 15, "", typeid(TextObject), [] {
-        return endingAt(pointText<TextObject>(paragraph("الوحدة الثالثة", kUnitLabel, Align::End)), kRight, 2);
+        return endingAt(pointText<TextObject>(paragraph("الوحدة الثالثة", kUnitLabel, Align::End)), kRight, 0);
     });
     for (size_t i = 0; i < kLessons.size(); ++i) {
         const Lesson& l = kLessons[i];
         placeWith(l.first, l.last, "textField_21", kLessonSlots[l.first], [l] {
-            return endingAt(pointText<ScriptableText>(paragraph(l.label, kLessonStyle, Align::End)), kRight, 24);
+            return endingAt(pointText<ScriptableText>(paragraph(l.label, kLessonStyle, Align::End)), kRight, 36);
         });
         placeWith(l.first, l.last, "", typeid(ScriptableText), [l] {
             auto t = pointText<ScriptableText>(paragraph(l.title, kLessonStyle, Align::Centre));
-            t->setPosition((kWidth - t->width()) / 2, 24);
+            t->setPosition((kWidth - t->width()) / 2, 36);
             return t;
         });
     }
@@ -164,7 +175,7 @@ Symbol1_16::Symbol1_16() : Clip(15) {
                             kHeadingY);
         });
         place<Shape>(frame, frame, "", [withArt](Shape& s) {
-            double left = withArt ? kArtX + summary::kArtSize + 20 : 30;
+            double left = withArt ? kArtBox.x + kArtBox.w + 20 : 30;
             s.rect(left, kHeadingY + 44, kColumnRight - left, 2, {0xFFE3D3B0}, 1);
         });
 
@@ -208,7 +219,7 @@ Symbol1_16::Symbol1_16() : Clip(15) {
         if (withArt)
             placeWith(frame, frame, "", typeid(DisplayObject), [&page] {
                 auto art = summary::makeArt(page.art);
-                art->setPosition(kArtX, kPanelY + (kPanelH - summary::kArtSize) / 2);
+                art->setPosition(kArtBox.x, kArtBox.y);
                 return art;
             });
     }

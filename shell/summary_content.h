@@ -45,8 +45,14 @@ struct Page {
 // The fifteen pages in order (index 0 is page 1).
 const std::vector<Page>& pages();
 
-// Side of the square box every picture is drawn in, its top-left at the origin.
-inline constexpr double kArtSize = 300;
+// Where things stand on a page, in the pager's own pixels (its origin at the content area's
+// top-left): the header with the unit and lesson, the panel with the page's content, and the
+// square box of the picture inside the panel, which the text keeps clear of.
+inline constexpr double kPageWidth = 1014, kPageHeight = 680;
+inline constexpr Rect kHeaderBox{0, 0, kPageWidth, 88};
+inline constexpr Rect kPanelBox{0, 96, kPageWidth, 516};
+inline constexpr double kArtSize = 300;  // pictures are drawn in a box this size, top-left at the origin
+inline constexpr Rect kArtBox{26, kPanelBox.y + (kPanelBox.h - kArtSize) / 2, kArtSize, kArtSize};
 // The picture of a page (null for Art::None).
 Ptr<DisplayObject> makeArt(Art art);
 

@@ -24,7 +24,7 @@ constexpr double kExitY = 712;
 // from (16, 30) it has 1014 x 700 stage pixels, 2028 x 1400 of its own, above the hint.
 constexpr double kBookHolderX = style::contentX;
 constexpr double kBookHolderY = 0;
-constexpr double kHintY = 736;
+constexpr double kHintY = 724;
 constexpr double kSlimBand = 30;
 
 template <class T>
@@ -190,12 +190,12 @@ void UnitShell::placeScreens() {
                 put("titleBlock", make<Symbol5_8>, kContentCentreX, 170);
                 put("emblem", [] { return Ptr<DisplayObject>(startEmblem()); }, 0, 0);
                 break;
-            case Section::Summary: put("summary", make<Symbol1_16>, 0, 0); break;
+            case Section::Summary: put("summary", make<Symbol1_16>, style::contentX, style::contentY); break;
             case Section::Questions:
                 // The quiz pager stands here too, once it exists.
-                put("intro", make<question_22>, 0, 0);
+                put("intro", make<question_22>, style::contentX, style::contentY);
                 break;
-            case Section::Instructions: put("help", make<help_109>, 0, 0); break;
+            case Section::Instructions: put("help", make<help_109>, style::contentX, style::contentY); break;
             case Section::Book:
                 put("mbk", make<Clip>, kBookHolderX, kBookHolderY);
                 put("hint", make<Symbol7_115>, kContentCentreX, kHintY);
