@@ -69,7 +69,7 @@ ContactRow contactRow() {
                    Align::Start);
     r.separator = textOf({span(kSeparator, kArabic, 40, red)}, Align::Start);
     r.mail = textOf({span(settings::contactEmail, kArabic, 20, red), span(" ", kArabic, 18, red)}, Align::Start);
-    // Addresses sit on the label's line; the tall separator hangs a little lower to share its baseline.
+    // The addresses and the separator stand on the label's line, centred on it.
     const double lineMid = r.label->y() + r.label->height() / 2;
     double x = r.label->x() - 8;
     for (auto* t : {&r.web, &r.separator, &r.mail}) {
@@ -126,7 +126,8 @@ help_109::help_109() : Clip(kRestFrame) {
             o.setAlpha(e);
             o.setY(28 * (1 - e));
         });
-    // Two wheels roll in from the left and come to rest well before the texts.
+    // Two wheels roll in from the left, the small one turning against the large one, and come to
+    // rest well before the texts.
     struct Wheel {
         double x, y, scale, turnSign;
     };

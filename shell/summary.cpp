@@ -92,16 +92,16 @@ void backdrop(Shape& s) {
     s.rect(kPanelBox.x, kPanelBox.y, kPanelBox.w, kPanelBox.h, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
 }
 
+constexpr double kDiscR = 26, kFaceH = 2 * kDiscR;
+
 // Grey disc with a white arrow; `left` points it to the left.
 Ptr<Shape> arrowDisc(double cx, double cy, bool left) {
     auto s = create<Shape>();
-    const double r = 26, d = left ? -1 : 1;
+    const double r = kDiscR, d = left ? -1 : 1;
     s->ellipse(cx, cy, r, r, {0xFFB9BEC4, 0xFF8E959D, 0xFF6F767E, 1.5});
     s->polygon({{cx + d * 11, cy}, {cx - d * 7, cy - 12}, {cx - d * 7, cy + 12}}, {0xFFFFFFFF});
     return s;
 }
-
-constexpr double kDiscR = 26, kFaceH = 2 * kDiscR;
 
 // The hit area takes in the label's place too, so that the label, once shown, is part of the button.
 Ptr<Shape> hitArea(double x, double w) {
@@ -118,7 +118,7 @@ flatgreyplay_17::flatgreyplay_17() {
     registerFont("Font_48");
     addToLooks(arrowDisc(kDiscR, kDiscR, true), LookAllShown);
     addToLooks(hitArea(0, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
-    // The label stands beside the disc, on its reading side.
+    // The label shows beside the disc while the pointer rests on the button or presses it.
     for (Look look : {LookOver, LookDown}) {
         auto label = ScriptableText::point("تالى", {kArabicFamily, 22, true, 0x000099}, Align::End);
         label->setName("textField_21");

@@ -5,6 +5,7 @@
 #include "support.h"
 
 #include "button.h"
+#include "shell/side_menu.h"
 #include "shell/unit_shell.h"
 
 #include <gtest/gtest.h>

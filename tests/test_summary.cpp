@@ -1,5 +1,6 @@
 // The unit summary driven by clicks: sounds stop before every move, one page per click, and
 // each page shows its lesson, its full stops and text that stays inside its panel.
+#include "shell_support.h"
 #include "support.h"
 
 #include "button.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -23,8 +26,8 @@ struct PageAudio : AudioBackend {
 };
 
 struct SummaryRig {
+    PageAudio audio;  // outlives the stage
     Harness h;
-    PageAudio audio;
     Ptr<Symbol1_16> pager;
     SummaryRig() {
         h.stage = std::make_unique<Stage>(StageConfig{}, h.platform, audio);
@@ -185,6 +188,22 @@ TEST(SummaryPager, NextFaceShowsItsLabelOnlyWhilePointedAtOrPressed) {
     r.h.stage->pointerMove(500, 5);
     EXPECT_EQ(next->state(), StateButton::State::Up);
     EXPECT_FALSE(labelShown());
+}
+
+TEST(SummaryPager, LeavingOnPageEightAndComingBackStartsOnPageOne) {
+    ShellRun run;
+    run.go("/button_1");
+    for (int i = 0; i < 7; ++i) run.h.click("/summary/button_22");
+    auto* pager = dynamic_cast<Symbol1_16*>(run.h.find("/summary"));
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->currentFrame(), 8);
+    run.go("/button_2");
+    EXPECT_FALSE(run.shows("/summary"));
+    run.h.click("/entry_rr1");  // the side-menu entry of the summary
+    run.rest();
+    pager = dynamic_cast<Symbol1_16*>(run.h.find("/summary"));
+    ASSERT_NE(pager, nullptr);
+    expectPage(*pager, 1);
 }
 
 // Laid out with the shipped fonts, the texts of every page stay inside their boxes and apart.
