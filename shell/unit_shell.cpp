@@ -21,7 +21,7 @@ constexpr int kLastHeaderFrame = 39;  // the header texts stay off the book fram
 constexpr double kContentCentreX = style::contentX + style::contentWidth / 2;
 constexpr double kExitY = 712;
 // The book movie shows at half scale with its top-left 30 pixels below the holder's origin:
-// from (16, 30) it has 1014 x 700 stage pixels, 2028 x 1400 of its own, above the hint.
+// from (16, 30) it has 1014 x 694 stage pixels, 2028 x 1388 of its own, above the hint.
 constexpr double kBookHolderX = style::contentX;
 constexpr double kBookHolderY = 0;
 constexpr double kHintY = 724;

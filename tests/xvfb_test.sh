@@ -69,4 +69,43 @@ check "start screen is drawn (not blank, not black)" looks_drawn "$outdir/start.
 check "no sound-driver noise on standard error" bash -c "! grep -q 'ALSA lib' '$outdir/app.err'"
 check "program ends cleanly with status 0" xs_stop_app
 
+# --- The menu and the exit button, clicked in the real window (stage pixels = screen pixels).
+# Navigation column: slots of 218 x 64 from x 1046, y 118, every 82 pixels; exit at y 712..768.
+differs() {  # differs A B MIN_PIXELS [GEOMETRY]: at least MIN_PIXELS pixels changed
+  local a="$1" b="$2" min="$3" n
+  if [ -n "${4:-}" ]; then
+    convert "$a" -crop "$4" +repage "$a.crop.png" && a="$a.crop.png"
+    convert "$b" -crop "$4" +repage "$b.crop.png" && b="$b.crop.png"
+  fi
+  n="$(compare -metric AE "$a" "$b" null: 2>&1 | awk '{print int($1)}')"
+  echo "   $n pixels differ"
+  [ "${n:-0}" -ge "$min" ]
+}
+
+ended_with_status_0() {  # the program ends by itself within 5 s, with status 0
+  local status
+  timeout 5 tail --pid="$app_pid" -f /dev/null || { echo "   program still running"; return 1; }
+  wait "$app_pid"; status=$?; app_pid=""
+  echo "   exit status $status"
+  [ "$status" -eq 0 ]
+}
+
+xs_start_app
+check "program starts again" xs_wait_first_frame 20
+[ "$fail_count" -eq 0 ] || finish
+sleep 0.5
+shot "$outdir/menu-start.png"
+click 1155 232   # summary, the first main-menu button
+sleep 1.5        # the root moves at once; the screen's entrances take under a second
+shot "$outdir/menu-summary.png"
+check "summary button changes the screen" differs "$outdir/menu-start.png" "$outdir/menu-summary.png" 20000
+check "summary's slot now holds its heading" differs "$outdir/menu-start.png" "$outdir/menu-summary.png" 2000 218x64+1046+200
+click 1155 150   # unit-title side-menu entry: back to the start screen
+sleep 1
+shot "$outdir/menu-back.png"
+check "unit-title entry returns to the start screen" bash -c \
+  "! compare -metric AE '$outdir/menu-start.png' '$outdir/menu-back.png' null: 2>&1 | awk '{exit !(\$1 > 2000)}'"
+click 1155 740   # exit
+check "exit button ends the program with status 0" ended_with_status_0
+
 finish
