@@ -11,6 +11,11 @@ Clip::PlacementRef& Clip::PlacementRef::animate(std::function<void(DisplayObject
     return *this;
 }
 
+Clip::PlacementRef& Clip::PlacementRef::noHandOver() {
+    clip_->placements_[index_].handOver = false;
+    return *this;
+}
+
 Clip::PlacementRef Clip::addPlacement(Placement p) {
     p.first = std::max(1, p.first);
     p.last = std::min(std::max(p.first, p.last), std::max(totalFrames_, p.first));
@@ -161,10 +166,11 @@ void Clip::enterFrame(int frame, Move how) {
             continue;
         }
         bool matched = false;
-        if (how == Move::Jump && !own.name.empty()) {
+        if (how == Move::Jump && !own.name.empty() && own.handOver) {
             for (size_t q = 0; q < placements_.size(); ++q) {
                 const Placement& p = placements_[q];
-                if (!claimed[q] && placementCovers(p, frame) && p.name == own.name && p.type == own.type) {
+                if (!claimed[q] && p.handOver && placementCovers(p, frame) && p.name == own.name &&
+                    p.type == own.type) {
                     claimed[q] = true;
                     kept.push_back({q, obj});
                     matched = true;

@@ -40,6 +40,9 @@ protected:
         std::function<Ptr<DisplayObject>()> make;
         // Runs on every frame that the placement's child is shown on (timeline motion).
         std::function<void(DisplayObject&, int frame)> animate;
+        // Whether a jump may hand this placement's child to another placement of the same name
+        // and class (a button keeps its handlers) or take one from it.
+        bool handOver = true;
         size_t order = 0;  // paint order among placements
     };
 
@@ -48,6 +51,9 @@ protected:
         PlacementRef(Clip* c, size_t i) : clip_(c), index_(i) {}
         // Timeline motion: called with the child and the clip's frame on every frame it shows.
         PlacementRef& animate(std::function<void(DisplayObject&, int frame)> fn);
+        // The child belongs to this placement alone: a jump to a frame placed otherwise replaces
+        // it, even by an object of the same name and class.
+        PlacementRef& noHandOver();
 
     private:
         Clip* clip_;

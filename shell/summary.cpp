@@ -44,17 +44,6 @@ const std::array<Lesson, 4> kLessons = {{
     {13, 15, "الدرس الرابع", "\"التنمية السياحية\""},
 }};
 
-// Distinct identities, one per page, for placements that share an instance name, so that a step
-// back does not keep one lesson's label (or one page's full stop) in place of another's.
-template <int Kind, size_t Page>
-struct Slot {};
-template <int Kind, size_t... P>
-std::array<std::type_index, sizeof...(P)> slots(std::index_sequence<P...>) {
-    return {std::type_index(typeid(Slot<Kind, P>))...};
-}
-const auto kLessonSlots = slots<0>(std::make_index_sequence<16>{});
-const auto kStopSlots = slots<1>(std::make_index_sequence<16>{});
-
 TextParagraph paragraph(const std::string& text, const TextStyle& st, Align align) {
     return {{{text, st.family, st.size, st.bold, st.colour}}, align, 0, 0};
 }
@@ -154,9 +143,10 @@ Symbol1_16::Symbol1_16() : Clip(15) {
     });
     for (size_t i = 0; i < kLessons.size(); ++i) {
         const Lesson& l = kLessons[i];
-        placeWith(l.first, l.last, "textField_21", kLessonSlots[l.first], [l] {
+        // Each lesson's label is its own: a step back to another lesson shows that lesson's.
+        placeWith(l.first, l.last, "textField_21", typeid(ScriptableText), [l] {
             return endingAt(pointText<ScriptableText>(paragraph(l.label, kLessonStyle, Align::End)), kRight, 36);
-        });
+        }).noHandOver();
         placeWith(l.first, l.last, "", typeid(ScriptableText), [l] {
             auto t = pointText<ScriptableText>(paragraph(l.title, kLessonStyle, Align::Centre));
             t->setPosition((kWidth - t->width()) / 2, 36);
@@ -206,12 +196,12 @@ Symbol1_16::Symbol1_16() : Clip(15) {
                     return endingAt(pointText<TextObject>(paragraph(c.text, kClosing, Align::End)), kColumnRight, y);
                 });
                 // The lone full stop ends the sentence at its reading end.
-                placeWith(frame, frame, c.stopName, kStopSlots[frame], [&c, y] {
+                placeWith(frame, frame, c.stopName, typeid(ScriptableText), [&c, y] {
                     auto sentence = pointText<TextObject>(paragraph(c.text, kClosing, Align::End));
                     auto stop = pointText<ScriptableText>(paragraph(".", kStopStyle, Align::End));
                     stop->setPosition(kColumnRight - sentence->width() - stop->width(), y);
                     return stop;
-                });
+                }).noHandOver();
                 y += kClosingPitch;
             }
             y += kBlockGap;

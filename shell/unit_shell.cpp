@@ -10,7 +10,6 @@
 #include "shell/summary.h"
 
 #include <array>
-#include <typeindex>
 
 namespace {
 
@@ -57,14 +56,6 @@ const ScreenRow kScreens[kSectionCount] = {
     {1, 1, Section::UnitTitle},  {3, 3, Section::Summary},    {5, 5, Section::Questions},
     {7, 7, Section::Instructions}, {40, 41, Section::Book},
 };
-
-// Each screen places its children under a key of its own. A jump keeps a child whose name and
-// key the target frame places again, so without it a menu button would come to the next screen
-// still wired by the last one, and its old handlers would move the root a second time.
-template <int N>
-struct OnScreen {};
-const std::array<std::type_index, kSectionCount> kScreenKeys = {
-    typeid(OnScreen<0>), typeid(OnScreen<1>), typeid(OnScreen<2>), typeid(OnScreen<3>), typeid(OnScreen<4>)};
 
 Ptr<DisplayObject> at(Ptr<DisplayObject> o, double x, double y) {
     o->setPosition(x, y);
@@ -180,9 +171,12 @@ UnitShell::UnitShell() : Clip(kFrames) {
 void UnitShell::placeScreens() {
     for (int si = 0; si < kSectionCount; ++si) {
         const ScreenRow& screen = kScreens[si];
-        const std::type_index key = kScreenKeys[si];
+        // Each screen's children are its own. A menu button handed on from the last screen would
+        // still carry that screen's go-to handler, and one click would move the root twice.
         auto put = [&](const char* name, Maker maker, double x, double y) {
-            placeWith(screen.first, screen.last, name ? name : "", key, [maker, x, y] { return at(maker(), x, y); });
+            placeWith(screen.first, screen.last, name ? name : "", typeid(DisplayObject),
+                      [maker, x, y] { return at(maker(), x, y); })
+                .noHandOver();
         };
         const int current = static_cast<int>(screen.section);
         switch (screen.section) {

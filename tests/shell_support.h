@@ -12,25 +12,11 @@
 
 #include <utility>
 
-struct StampAudio : AudioBackend {
-    Clip* root = nullptr;
-    std::vector<std::string> log;
-    void play(const std::string& asset) override { log.push_back("play " + asset + at()); }
-    void stopAll() override { log.push_back("stopall" + at()); }
-    std::string at() const { return "@" + std::to_string(root ? root->currentFrame() : 0); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-};
-
 struct ShellRun {
-    StampAudio audio;  // outlives the stage
     Harness h;
-    Ptr<UnitShell> shell;
+    StampAudio& audio = h.audio;
+    Ptr<UnitShell> shell = h.start<UnitShell>();
 
-    ShellRun() {
-        h.stage = std::make_unique<Stage>(StageConfig{}, h.platform, audio);
-        shell = h.start<UnitShell>();
-        audio.root = shell.get();
-    }
     int frame() const { return shell->currentFrame(); }
     // Lets frames pass until the root stops (at most a second); returns where it rests.
     int rest() {

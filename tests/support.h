@@ -7,11 +7,31 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Recording audio that also notes the root clip's frame at each call, so that a test can tell a
+// stop before a move from one after it.
+struct StampAudio : RecordingAudio {
+    const Clip* root = nullptr;
+    std::vector<std::string> stamped;  // "stopall@3", "play true1@5"
+    std::vector<int> stoppedOn;        // the root's frame at each stop-all
+    void play(const std::string& asset) override {
+        RecordingAudio::play(asset);
+        stamped.push_back("play " + asset + at());
+    }
+    void stopAll() override {
+        RecordingAudio::stopAll();
+        stamped.push_back("stopall" + at());
+        stoppedOn.push_back(root ? root->currentFrame() : -1);
+    }
+    std::string at() const { return "@" + std::to_string(root ? root->currentFrame() : 0); }
+    std::vector<std::string> take() { return std::exchange(stamped, {}); }
+};
 
 struct Harness {
     RecordingPlatform platform;
-    RecordingAudio audio;
+    StampAudio audio;
     std::unique_ptr<Stage> stage;
     std::vector<std::string> traces;
 
@@ -26,6 +46,7 @@ struct Harness {
     template <class T>
     Ptr<T> start() {
         auto r = create<T>();
+        audio.root = dynamic_cast<const Clip*>(r.get());
         stage->setRoot(r);
         return r;
     }

@@ -17,23 +17,11 @@
 
 namespace {
 
-// Audio that notes which page was shown when the sounds were stopped.
-struct PageAudio : AudioBackend {
-    const Clip* pager = nullptr;
-    std::vector<int> stoppedOn;
-    void play(const std::string&) override {}
-    void stopAll() override { stoppedOn.push_back(pager ? pager->currentFrame() : -1); }
-};
-
 struct SummaryRig {
-    PageAudio audio;  // outlives the stage
     Harness h;
-    Ptr<Symbol1_16> pager;
-    SummaryRig() {
-        h.stage = std::make_unique<Stage>(StageConfig{}, h.platform, audio);
-        pager = h.start<Symbol1_16>();
-        audio.pager = pager.get();
-    }
+    StampAudio& audio = h.audio;  // notes the page shown at each stop
+    Ptr<Symbol1_16> pager = h.start<Symbol1_16>();
+
     int page() const { return pager->currentFrame(); }
 };
 
