@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <algorithm>
+
 static TextEngine*& engineSlot() {
     static TextEngine* e = nullptr;
     return e;
@@ -78,6 +80,52 @@ const TextMetrics& TextObject::metrics() {
         metricsValid_ = true;
     }
     return metrics_;
+}
+
+std::vector<Rect> TextObject::rangeRects(size_t start, size_t end) {
+    const std::string all = text();
+    end = std::min(end, all.size());
+    if (start >= end) return {};
+    if (TextEngine* e = textEngine()) return e->rangeRects(*this, start, end);
+    // No engine: the rough estimate of metrics(), one line per paragraph, characters left to right.
+    auto& m = metrics();
+    const double lineH = m.height / std::max<size_t>(1, paragraphs_.size());
+    const double charW = [&] {
+        for (auto& p : paragraphs_)
+            for (auto& s : p.spans) return s.size * 0.5;
+        return 6.0;
+    }();
+    std::vector<Rect> out;
+    size_t line = 0, col = 0;
+    Rect cur;
+    bool open = false;
+    for (size_t i = 0; i < end; ++i) {
+        unsigned char c = static_cast<unsigned char>(all[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        if (c == '\n') {
+            if (open) out.push_back(cur);
+            open = false;
+            ++line, col = 0;
+            continue;
+        }
+        if (i >= start) {
+            Rect r{margin_ + col * charW, line * lineH, charW, lineH};
+            cur = open ? cur.unite(r) : r;
+            open = true;
+        }
+        ++col;
+    }
+    if (open) out.push_back(cur);
+    return out;
+}
+
+std::vector<Rect> TextObject::rangeRectsOf(const std::string& part, size_t occurrence) {
+    if (part.empty()) return {};
+    const std::string all = text();
+    size_t at = all.find(part);
+    for (; at != std::string::npos && occurrence > 0; --occurrence) at = all.find(part, at + 1);
+    if (at == std::string::npos) return {};
+    return rangeRects(at, at + part.size());
 }
 
 Rect TextObject::localBounds() {

@@ -67,6 +67,12 @@ public:
     }
 
     const TextMetrics& metrics();
+    // Where characters [start, end) of text() stand once laid out, in own pixels: one rect per
+    // line the range touches, top line first. Offsets are UTF-8 bytes; a range that ends inside a
+    // character takes the whole character. Empty for an empty range or one outside the text.
+    std::vector<Rect> rangeRects(size_t start, size_t end);
+    // The same for the n-th occurrence (from 0) of `part` in text(); empty when there is none.
+    std::vector<Rect> rangeRectsOf(const std::string& part, size_t occurrence = 0);
     double width() { return metrics().width; }
     double height() { return metrics().height; }
     Rect localBounds() override;
@@ -121,6 +127,8 @@ class TextEngine {
 public:
     virtual ~TextEngine() = default;
     virtual TextMetrics measure(TextObject& t) = 0;
+    // Rects of a byte range of t.text(), as TextObject::rangeRects gives them.
+    virtual std::vector<Rect> rangeRects(TextObject& t, size_t start, size_t end) = 0;
 };
 TextEngine* textEngine();
 void setTextEngine(TextEngine* e);

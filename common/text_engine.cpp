@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -108,6 +110,13 @@ Rect uniteNonEmpty(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Union that keeps zero-width rects (a blank may measure 0 in some faces).
+Rect unitePlain(const Rect& a, const Rect& b) {
+    double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    double x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 class PangoTextEngine final : public TextEngine {
 public:
     PangoTextEngine(PangoFontMap* map, fs::path dir, uint64_t generation)
@@ -131,6 +140,46 @@ public:
     const fs::path& dir() const { return dir_; }
 
     TextMetrics measure(TextObject& t) override { return cacheFor(t).metrics; }
+
+    std::vector<Rect> rangeRects(TextObject& t, size_t start, size_t end) override {
+        TextCache& c = cacheFor(t);
+        std::vector<Rect> out;
+        size_t paraStart = 0;
+        for (size_t i = 0; i < c.paragraphs.size() && i < t.paragraphs().size(); ++i) {
+            size_t len = 0;
+            for (auto& s : t.paragraphs()[i].spans) len += s.text.size();
+            const size_t paraEnd = paraStart + len;
+            if (start < paraEnd && end > paraStart) {
+                const ParagraphLayout& p = c.paragraphs[i];
+                PangoLayout* layout = p.layout.get();
+                const char* text = pango_layout_get_text(layout);
+                const size_t n = std::strlen(text);
+                const size_t from = start > paraStart ? start - paraStart : 0;
+                const size_t to = std::min(end - paraStart, n);
+                // One rect per line; a run that changes direction inside the range is covered whole.
+                std::map<int, Rect> lines;
+                for (const char* ch = text; static_cast<size_t>(ch - text) < to; ch = g_utf8_next_char(ch)) {
+                    const char* next = g_utf8_next_char(ch);
+                    if (static_cast<size_t>(next - text) <= from) continue;
+                    const int index = static_cast<int>(ch - text);
+                    PangoRectangle pos;
+                    pango_layout_index_to_pos(layout, index, &pos);
+                    if (pos.width < 0) {
+                        pos.x += pos.width;
+                        pos.width = -pos.width;
+                    }
+                    int line = 0;
+                    pango_layout_index_to_line_x(layout, index, FALSE, &line, nullptr);
+                    Rect r = toRect(pos, p.x, p.y);
+                    auto [it, fresh] = lines.emplace(line, r);
+                    if (!fresh) it->second = unitePlain(it->second, r);
+                }
+                for (auto& [line, r] : lines) out.push_back(r);
+            }
+            paraStart = paraEnd + 1;  // the '\n' between paragraphs
+        }
+        return out;
+    }
 
     TextCache& cacheFor(TextObject& t) {
         auto& slot = t.engineCache();
@@ -196,7 +245,8 @@ private:
             pango_layout_set_alignment(layout.get(), pangoAlign(para.align));
             if (boxed) {
                 pango_layout_set_width(layout.get(), pangoUnits(innerW));
-                pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+                // A word never breaks inside itself; one wider than the box overflows it.
+                pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
             }
             PangoRectangle ink, log;
             pango_layout_get_extents(layout.get(), &ink, &log);

@@ -225,13 +225,75 @@ TEST_F(TextEngineTest, ParagraphWrapsInsideItsBox) {
             EXPECT_LE(ink.x0, 20);
         }
     }
-    // A word longer than the box breaks between characters.
-    auto word = create<TextObject>(TextKind::Paragraph, 100, 100);
-    TextParagraph long_;
-    long_.spans.push_back({"abcdefghijklmnopqrstuvwxyz", "Arial", 20, false, 0});
-    word->addParagraph(long_);
-    EXPECT_GE(word->metrics().lines, 2);
-    EXPECT_LE(word->metrics().inkWidth, 100.5);
+    // A word longer than the box stays whole and overflows it; the words after it still wrap.
+    for (const char* text : {"abcdefghijklmnopqrstuvwxyz", "أحسنت", "abcdefghijklmnopqrstuvwxyz ab cd"}) {
+        auto word = create<TextObject>(TextKind::Paragraph, std::string(text).size() > 12 ? 100 : 40, 100);
+        TextParagraph long_;
+        long_.spans.push_back({text, "Arial", 20, false, 0});
+        word->addParagraph(long_);
+        const bool trailing = std::string(text).find(' ') != std::string::npos;
+        EXPECT_EQ(word->metrics().lines, trailing ? 2 : 1) << text;
+        EXPECT_GT(word->metrics().inkWidth, word->boxWidth()) << text;
+    }
+}
+
+TEST_F(TextEngineTest, CharacterRangeStandsWhereItsGlyphsAre) {
+    // The blanks inside each pair of brackets: ink of the brackets on both sides, none between.
+    struct Case {
+        const char* text;
+        const char* family;
+        Align align;
+    } cases[] = {
+        {"ab(      )cd(      )ef", "Arial", Align::Start},
+        {"اضغط على علامـــة (      ) أمام العبارة الصحيحة وعلامـــة (      ) أمام", "Traditional Arabic", Align::End},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto t = TextObject::point(c.text, style(c.family, 32), c.align);
+        auto first = t->rangeRectsOf("(      )", 0);
+        auto second = t->rangeRectsOf("(      )", 1);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        auto blanks = t->rangeRectsOf("      ", 1);  // inside the second pair
+        ASSERT_EQ(blanks.size(), 1u);
+        EXPECT_GT(blanks[0].w, 20);
+        EXPECT_GT(blanks[0].x, second[0].x);
+        EXPECT_LT(blanks[0].x + blanks[0].w, second[0].x + second[0].w);
+        // Left-to-right text puts the second pair right of the first; Arabic puts it left.
+        const bool rtl = std::string(c.family) != "Arial";
+        EXPECT_EQ(second[0].x > first[0].x, !rtl);
+        Pixels px = show(t, 1, 1400, 100);
+        for (size_t pair = 0; pair < 2; ++pair) {
+            const Rect r = pair ? second[0] : first[0];
+            const Rect in = t->rangeRectsOf("      ", pair)[0];
+            const int x0 = int(std::ceil(in.x)) + 10 + 1, x1 = int(std::floor(in.x + in.w)) + 10 - 2;
+            EXPECT_TRUE(inkBox(px, x0, x1).empty()) << "ink between the brackets";
+            EXPECT_FALSE(inkBox(px, int(r.x) + 10, x0 - 1).empty()) << "no bracket before the blanks";
+            EXPECT_FALSE(inkBox(px, x1 + 1, int(r.x + r.w) + 10).empty()) << "no bracket after them";
+            EXPECT_GE(r.y, -1);
+            EXPECT_LE(r.y + r.h, t->height() + 1);
+        }
+    }
+    // A range over a line break of a wrapped paragraph gives one rect per line.
+    auto para = create<TextObject>(TextKind::Paragraph, 150, 200);
+    TextParagraph p;
+    p.spans.push_back({"one two three four five six", "Arial", 20, false, 0});
+    para->addParagraph(p);
+    ASSERT_GE(para->metrics().lines, 2);
+    auto both = para->rangeRectsOf("one two three four five six");
+    ASSERT_EQ(both.size(), size_t(para->metrics().lines));
+    EXPECT_LT(both[0].y + both[0].h, both[1].y + 1);
+    // Later paragraphs of one text count from after the line break between them.
+    auto two = create<TextObject>(TextKind::Point);
+    two->addParagraph(p).addParagraph(p);
+    auto secondSix = two->rangeRectsOf("six", 1);
+    ASSERT_EQ(secondSix.size(), 1u);
+    EXPECT_GT(secondSix[0].y, two->rangeRectsOf("six", 0)[0].y + 10);
+    // Nothing for an empty range, a range past the end, or a part not in the text.
+    EXPECT_TRUE(para->rangeRects(3, 3).empty());
+    EXPECT_TRUE(para->rangeRects(500, 510).empty());
+    EXPECT_TRUE(para->rangeRectsOf("seven").empty());
+    EXPECT_TRUE(para->rangeRectsOf("six", 1).empty());
 }
 
 TEST_F(TextEngineTest, LineHeightIsAShareOfTheFontSize) {
