@@ -2,9 +2,9 @@
 #pragma once
 
 namespace settings {
-inline constexpr const char* publisherName = "دار المعرفة للنشر التعليمى";
-inline constexpr const char* publisherCentre = "مركز تطوير المناهج الرقمية";
-inline constexpr const char* creditLine = ".إعداد وتنفيذ فريق التعلم الرقمى بمركز تطوير المناهج";
+inline constexpr const char* publisherName = "دار السنبلة الزرقاء للنشر التعليمى";
+inline constexpr const char* publisherCentre = "مركز واحة القلم للوسائط التعليمية";
+inline constexpr const char* creditLine = ".إعداد وتنفيذ فريق التعلم الرقمى بمركز واحة القلم";
 inline constexpr const char* contactWeb = "www.example.org";
 inline constexpr const char* contactEmail = "unit3@example.org";
 }  // namespace settings

@@ -29,7 +29,8 @@ const TextStyle kStopStyle{kArabicFamily, 24, true, 0x000066};
 const TextStyle kPageHeading{kArabicFamily, 26, true, 0x000099};
 const TextStyle kBlockHeading{kArabicFamily, 23, true, 0x006600};
 const TextStyle kBody{kArabicFamily, 22, true, 0x000066};
-const TextStyle kClosing{kArabicFamily, 24, true, 0x000066};
+// Closing sentences read as part of the body; only their lone full stops are larger.
+const TextStyle kClosing{kBody.family, kBody.size, kBody.bold, kBody.colour};
 constexpr uint32_t kKeyColour = 0x990000;
 
 struct Lesson {
