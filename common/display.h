@@ -16,6 +16,7 @@ using WeakPtr = std::weak_ptr<T>;
 
 class DisplayObject;
 class Stage;
+struct TileEntry;
 
 struct Point {
     double x = 0, y = 0;
@@ -37,7 +38,7 @@ struct Matrix {
     Rect applyBounds(const Rect& r) const;
 };
 
-enum class EventType { Click, PointerDown, PointerUp, PointerMove, ItemClick };
+enum class EventType { Click, PointerDown, PointerUp, PointerMove, ItemClick, Wheel };
 
 struct Event {
     EventType type = EventType::Click;
@@ -45,6 +46,8 @@ struct Event {
     DisplayObject* currentTarget = nullptr;  // the object whose listener runs
     double stageX = 0, stageY = 0;
     int itemIndex = -1;  // ItemClick: index of the clicked item
+    std::shared_ptr<const TileEntry> item;  // ItemClick: a copy of the clicked entry
+    double wheelDelta = 0;  // Wheel: notches, positive away from the user
 };
 
 // Creates an object and lets it finish setting itself up once it is owned by a shared_ptr.
