@@ -34,6 +34,15 @@ std::vector<DisplayObject*> StateButton::shownParts() const {
     return out;
 }
 
+void StateButton::forEachChild(ChildWalk walk, const std::function<void(DisplayObject&)>& fn) {
+    if (walk == ChildWalk::Shown) {
+        for (auto* p : shownParts()) fn(*p);
+        return;
+    }
+    auto parts = parts_;
+    for (auto& part : parts) fn(*part.first);
+}
+
 Rect StateButton::localBounds() {
     Rect r;
     for (auto* p : shownParts())

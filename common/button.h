@@ -26,6 +26,8 @@ public:
 
     Rect localBounds() override;
     DisplayObject* hitTest(Point local) override;
+    // All parts, or those of the current look.
+    void forEachChild(ChildWalk walk, const std::function<void(DisplayObject&)>& fn) override;
 
     // Pointer state, kept by the stage.
     void setHover(bool h);

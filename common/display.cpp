@@ -1,8 +1,5 @@
 #include "display.h"
 
-#include "stage.h"
-#include "button.h"
-
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -53,6 +50,13 @@ Rect Matrix::applyBounds(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect Rect::intersect(const Rect& o) const {
+    double x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    double x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
@@ -65,10 +69,6 @@ std::string demangle(const char* mangled) {
 }
 
 std::string DisplayObject::className() const { return demangle(typeid(*this).name()); }
-
-void DisplayObject::invalidate() {
-    if (Stage* s = stage()) s->invalidate();
-}
 
 #define SETTER(fn, field)             \
     void DisplayObject::fn(double v) { \
@@ -163,16 +163,6 @@ void DisplayObject::dispatchLocal(Event& e) {
     for (auto& fn : snapshot) fn(e);
 }
 
-void DisplayObject::stopAllSounds() {
-    if (Stage* s = stage()) s->audio().stopAll();
-    else trace("stopAllSounds: object is not on the stage");
-}
-
-void DisplayObject::playSound(const std::string& asset) {
-    if (Stage* s = stage()) s->audio().play(asset);
-    else trace("playSound " + asset + ": object is not on the stage");
-}
-
 // ---- Sprite
 
 // Children held elsewhere (a field, a pending load) must not point back at a sprite that is gone.
@@ -246,11 +236,12 @@ Rect Sprite::localBounds() {
         if (!c->visible()) continue;
         r = r.unite(c->localMatrix().applyBounds(c->localBounds()));
     }
-    return r;
+    return clip_ ? r.intersect(*clip_) : r;
 }
 
 DisplayObject* Sprite::hitTest(Point local) {
     if (!visible() || !mouseEnabled()) return nullptr;
+    if (clip_ && !clip_->contains(local)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto& c = *it;
         if (!c->visible()) continue;
@@ -259,6 +250,24 @@ DisplayObject* Sprite::hitTest(Point local) {
         if (DisplayObject* h = c->hitTest(inv.apply(local))) return mouseChildren_ ? h : this;
     }
     return nullptr;
+}
+
+// By index and holding each child: the callback may change the list.
+void Sprite::forEachChild(ChildWalk, const std::function<void(DisplayObject&)>& fn) {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Ptr<DisplayObject> c = children_[i];
+        fn(*c);
+    }
+}
+
+void Sprite::setClipRect(const Rect& r) {
+    clip_ = r;
+    invalidate();
+}
+
+void Sprite::clearClipRect() {
+    clip_.reset();
+    invalidate();
 }
 
 // ---- Shape
@@ -366,11 +375,7 @@ void setTraceSink(std::function<void(const std::string&)> sink) { traceSink() = 
 
 std::vector<DisplayObject*> childrenOf(DisplayObject* o) {
     std::vector<DisplayObject*> out;
-    if (auto* sp = dynamic_cast<Sprite*>(o)) {
-        for (auto& c : sp->children()) out.push_back(c.get());
-    } else if (auto* b = dynamic_cast<StateButton*>(o)) {
-        for (auto& [p, looks] : b->parts()) out.push_back(p.get());
-    }
+    if (o) o->forEachChild(ChildWalk::All, [&](DisplayObject& c) { out.push_back(&c); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ struct Rect {
     bool empty() const { return w <= 0 || h <= 0; }
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
     Rect unite(const Rect& o) const;
+    Rect intersect(const Rect& o) const;
 };
 
 // 2D affine transform: [a c tx; b d ty].
@@ -37,6 +39,10 @@ struct Matrix {
     bool invert(Matrix& out) const;
     Rect applyBounds(const Rect& r) const;
 };
+
+// Which children a walk over the tree sees: all of them, or only those drawn now (a button's
+// current look).
+enum class ChildWalk { All, Shown };
 
 enum class EventType { Click, PointerDown, PointerUp, PointerMove, ItemClick, Wheel };
 
@@ -104,6 +110,8 @@ public:
     virtual Rect localBounds();
     // Topmost object under the point given in own coordinates, or null.
     virtual DisplayObject* hitTest(Point local);
+    // Every walk over children goes through here, in paint order. Leaves have none.
+    virtual void forEachChild(ChildWalk, const std::function<void(DisplayObject&)>&) {}
 
     // Listeners run in the order added; adding the same (object, member) pair again does nothing.
     // The owner is held weakly: a listener whose owner is gone is skipped.
@@ -160,7 +168,7 @@ private:
 template <class T, class... A>
 Ptr<T> create(A&&... args) {
     auto p = std::make_shared<T>(std::forward<A>(args)...);
-    p->afterCreate();
+    static_cast<DisplayObject*>(p.get())->afterCreate();  // a class may keep its override private
     return p;
 }
 
@@ -195,6 +203,12 @@ public:
     Ptr<DisplayObject> childByName(std::string_view n) const;
     Rect localBounds() override;
     DisplayObject* hitTest(Point local) override;
+    void forEachChild(ChildWalk walk, const std::function<void(DisplayObject&)>& fn) override;
+    // Clipping to a rectangle in own coordinates: nothing outside it is drawn, hit or counted in
+    // the bounds.
+    void setClipRect(const Rect& r);
+    void clearClipRect();
+    const std::optional<Rect>& clipRect() const { return clip_; }
     // A sprite without mouseChildren is hit as a whole.
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
@@ -204,6 +218,7 @@ protected:
     void detach(const Ptr<DisplayObject>& child);
     std::vector<Ptr<DisplayObject>> children_;
     bool mouseChildren_ = true;
+    std::optional<Rect> clip_;
 };
 
 // Vector artwork drawn in code.
@@ -266,7 +281,7 @@ void setTraceSink(std::function<void(const std::string&)> sink);
 // Demangled type name of an object ("Symbol6_10").
 std::string demangle(const char* mangled);
 
-// Children of any container kind (sprite children, button parts), in paint order.
+// Children of any container kind (sprite children, all button parts), in paint order.
 std::vector<DisplayObject*> childrenOf(DisplayObject* o);
 // Depth-first, parents before children, in paint order.
 void visitTree(DisplayObject* o, const std::function<void(DisplayObject*)>& fn);

@@ -127,6 +127,8 @@ std::string refusal(const std::string& url) {
 
 }  // namespace
 
+std::string moviePathRefusal(const std::string& url) { return refusal(url); }
+
 void registerMovieClass(const std::string& name, MovieFactory make) {
     if (!isMovieClassName(name) || !make) {
         trace("registerMovieClass: bad class name or factory \"" + name + "\"");

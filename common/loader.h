@@ -23,6 +23,10 @@ using MovieFactory = std::function<Ptr<DisplayObject>(const std::shared_ptr<cons
 void registerMovieClass(const std::string& name, MovieFactory make);
 bool movieClassKnown(const std::string& name);
 
+// Why a relative movie path may not be read (empty, absolute, "..", backslash, control
+// characters), or empty when it may.
+std::string moviePathRefusal(const std::string& url);
+
 // Extension shared by every movie file.
 inline constexpr const char* kMovieExtension = ".umv";
 

@@ -1,6 +1,5 @@
 #include "render.h"
 
-#include "button.h"
 #include "stage.h"
 #include "text.h"
 #include "text_engine.h"
@@ -129,13 +128,24 @@ void drawPicture(cairo_t* cr, Picture& pic, double alpha) {
 void drawObject(cairo_t* cr, DisplayObject& obj);
 
 void drawChildren(cairo_t* cr, DisplayObject& obj) {
-    if (auto* button = dynamic_cast<StateButton*>(&obj)) {
-        for (DisplayObject* part : button->shownParts())
-            if (part) drawObject(cr, *part);
-    } else if (auto* sprite = dynamic_cast<Sprite*>(&obj)) {
-        for (const auto& child : sprite->children())
-            if (child) drawObject(cr, *child);
+    auto* sprite = dynamic_cast<Sprite*>(&obj);
+    const std::optional<Rect>* clip = sprite && sprite->clipRect() ? &sprite->clipRect() : nullptr;
+    if (!clip) {
+        obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) { drawObject(cr, c); });
+        return;
     }
+    const Rect& r = **clip;
+    if (r.empty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    cairo_clip(cr);
+    // Children wholly outside the clip are not drawn at all (a long strip, a page zoomed far in).
+    obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) {
+        if (!c.visible()) return;
+        Rect b = c.localMatrix().applyBounds(c.localBounds());
+        if (!b.intersect(r).empty()) drawObject(cr, c);
+    });
+    cairo_restore(cr);
 }
 
 void drawObject(cairo_t* cr, DisplayObject& obj) {

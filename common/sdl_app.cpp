@@ -120,6 +120,16 @@ public:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
             at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerUp);
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            double notches = ev.wheel.y;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            Point p = window_.toStage(mx, my);
+            stage_.pointerWheel(p.x, p.y, notches);
+            return true;
+        }
         case SDL_FINGERDOWN:
             // One finger at a time drives the pointer; others are ignored until it lifts.
             if (fingerDown_) return true;
@@ -145,7 +155,7 @@ public:
 
     // The pointer left the window: no button stays hovered.
     void leave() {
-        if (!stage_.dragged()) stage_.pointerMove(-1, -1);
+        if (!stage_.followingPointer()) stage_.pointerMove(-1, -1);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "button.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <unistd.h>
 
@@ -83,6 +84,7 @@ void Stage::tick() {
         if (!o || o->stage() != this) continue;
         static_cast<Clip*>(o.get())->advance();
     }
+    dropLostFollows();
     stepFades();
 }
 
@@ -121,30 +123,47 @@ void Stage::updateHover(DisplayObject* hit) {
     }
 }
 
-void Stage::dispatch(DisplayObject* target, EventType type, double x, double y) {
+void Stage::dispatch(DisplayObject* target, Event e) {
     if (!target) return;
     // The path is fixed before any handler runs and kept alive until all have run.
     std::vector<Ptr<DisplayObject>> path;
     for (DisplayObject* o = target; o; o = o->parent()) path.push_back(o->shared_from_this());
+    e.target = target;
+    e.stageX = pointer_.x;
+    e.stageY = pointer_.y;
+    for (auto& o : path) o->dispatchLocal(e);
+}
+
+static Event eventOf(EventType type) {
     Event e;
     e.type = type;
-    e.target = target;
-    e.stageX = x;
-    e.stageY = y;
-    for (auto& o : path) o->dispatchLocal(e);
+    return e;
 }
 
 DisplayObject* Stage::pointerMove(double x, double y) {
     pointer_ = {x, y};
-    stepDrag();
+    routeMove();
     DisplayObject* hit = hitTestStage(x, y);
     updateHover(hit);
     return hit;
 }
 
+DisplayObject* Stage::pointerWheel(double x, double y, double notches) {
+    pointer_ = {x, y};
+    routeMove();
+    DisplayObject* hit = hitTestStage(x, y);
+    updateHover(hit);
+    if (!(std::isfinite(notches) && notches != 0)) return hit;
+    Event e = eventOf(EventType::Wheel);
+    e.wheelDelta = notches;
+    dispatch(hit, e);
+    dropLostFollows();
+    return hit;
+}
+
 DisplayObject* Stage::pointerDown(double x, double y) {
     pointer_ = {x, y};
-    stepDrag();
+    routeMove();
     DisplayObject* hit = hitTestStage(x, y);
     updateHover(hit);
     if (auto old = pressed_.lock())
@@ -155,23 +174,67 @@ DisplayObject* Stage::pointerDown(double x, double y) {
         pressed_ = b->weak_from_this();
     }
     Ptr<DisplayObject> keep = hit ? hit->shared_from_this() : nullptr;
-    dispatch(hit, EventType::PointerDown, x, y);
+    dispatch(hit, eventOf(EventType::PointerDown));
+    dropLostFollows();
     return hit;
 }
 
 DisplayObject* Stage::pointerUp(double x, double y) {
     pointer_ = {x, y};
-    stepDrag();
+    routeMove();
     DisplayObject* hit = hitTestStage(x, y);
     updateHover(hit);
     Ptr<DisplayObject> keep = hit ? hit->shared_from_this() : nullptr;
     auto pressed = pressed_.lock();
     pressed_.reset();
     if (auto* pb = asButton(pressed.get())) pb->setPressed(false);
-    dispatch(hit, EventType::PointerUp, x, y);
+    dispatch(hit, eventOf(EventType::PointerUp));
     // A click is a press and a release on the same button, still on the stage.
-    if (pressed && pressed.get() == hit && hit->stage() == this) dispatch(hit, EventType::Click, x, y);
+    if (pressed && pressed.get() == hit && hit->stage() == this) dispatch(hit, eventOf(EventType::Click));
+    dropLostFollows();
+    // Followers that end on a release hear of it last, once the handlers have had their say.
+    std::vector<Follow> ending;
+    std::erase_if(follows_, [&](Follow& f) {
+        if (!f.calls.released) return false;
+        ending.push_back(std::move(f));
+        return true;
+    });
+    for (auto& f : ending)
+        if (auto o = f.obj.lock()) f.calls.released(pointer_, hit && hit->stage() == this ? hit : nullptr);
     return hit;
+}
+
+uint64_t Stage::followPointer(const Ptr<DisplayObject>& obj, PointerFollow follow) {
+    if (!obj) return 0;
+    uint64_t id = nextFollow_++;
+    follows_.push_back({id, obj, std::move(follow)});
+    return id;
+}
+
+void Stage::stopFollow(uint64_t id) {
+    std::erase_if(follows_, [&](const Follow& f) { return f.id == id; });
+}
+
+void Stage::routeMove() {
+    dropLostFollows();
+    // On a copy: a follower may start or stop follows.
+    auto now = follows_;
+    for (auto& f : now) {
+        bool live = std::any_of(follows_.begin(), follows_.end(), [&](const Follow& g) { return g.id == f.id; });
+        if (live && f.calls.moved) f.calls.moved(pointer_);
+    }
+}
+
+void Stage::dropLostFollows() {
+    std::vector<Follow> lost;
+    std::erase_if(follows_, [&](Follow& f) {
+        auto o = f.obj.lock();
+        if (o && o->stage() == this) return false;
+        lost.push_back(std::move(f));
+        return true;
+    });
+    for (auto& f : lost)
+        if (f.calls.lost) f.calls.lost();
 }
 
 void Stage::fadeIn(const Ptr<DisplayObject>& obj, double seconds) {
@@ -201,25 +264,50 @@ void Stage::stepFades() {
 }
 
 void Stage::startDrag(const Ptr<DisplayObject>& obj) {
-    if (!obj || !obj->parent()) return;
-    drag_ = obj;
+    if (!obj || !obj->parent() || obj->stage() != this) return;
+    stopDrag();
     Point p = obj->parent()->stageToLocal(pointer_);
-    dragOffset_ = {obj->x() - p.x, obj->y() - p.y};
+    Point offset{obj->x() - p.x, obj->y() - p.y};
+    WeakPtr<DisplayObject> weak = obj;
+    PointerFollow f;
+    f.moved = [weak, offset](Point at) {
+        auto o = weak.lock();
+        if (!o || !o->parent()) return;
+        Point q = o->parent()->stageToLocal(at);
+        if (std::isfinite(q.x) && std::isfinite(q.y)) o->setPosition(q.x + offset.x, q.y + offset.y);
+    };
+    // Nothing is left to release it: the pointer must not stay a hand over what comes next.
+    f.lost = [this] {
+        drag_.reset();
+        dragFollow_ = 0;
+        platform_.setCursor(CursorStyle::Auto);
+        trace("drag: the dragged object left the stage; drag ended");
+    };
+    drag_ = obj;
+    dragFollow_ = followPointer(obj, std::move(f));
 }
 
-void Stage::stopDrag() { drag_.reset(); }
+void Stage::stopDrag() {
+    if (dragFollow_) stopFollow(dragFollow_);
+    dragFollow_ = 0;
+    drag_.reset();
+}
 
 DisplayObject* Stage::dragged() { return drag_.lock().get(); }
 
-void Stage::stepDrag() {
-    auto o = drag_.lock();
-    if (!o) return;
-    if (!o->parent() || o->stage() != this) {
-        drag_.reset();
-        return;
-    }
-    Point p = o->parent()->stageToLocal(pointer_);
-    o->setPosition(p.x + dragOffset_.x, p.y + dragOffset_.y);
+// The display layer reaches its stage only through these.
+void DisplayObject::invalidate() {
+    if (Stage* s = stage()) s->invalidate();
+}
+
+void DisplayObject::stopAllSounds() {
+    if (Stage* s = stage()) s->audio().stopAll();
+    else trace("stopAllSounds: object is not on the stage");
+}
+
+void DisplayObject::playSound(const std::string& asset) {
+    if (Stage* s = stage()) s->audio().play(asset);
+    else trace("playSound " + asset + ": object is not on the stage");
 }
 
 static std::filesystem::path& programDirSlot() {

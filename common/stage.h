@@ -46,11 +46,29 @@ public:
     DisplayObject* pointerDown(double x, double y);
     DisplayObject* pointerUp(double x, double y);
     DisplayObject* pointerMove(double x, double y);
+    // The wheel turned by `notches` (positive away from the user) with the pointer at x, y.
+    DisplayObject* pointerWheel(double x, double y, double notches);
     DisplayObject* hitTestStage(double x, double y);
+    Point pointer() const { return pointer_; }
+
+    // Pointer routing: a follower sees the pointer wherever it goes, before hover and hit tests,
+    // on every move, press and release, until it is stopped or its object leaves the stage.
+    struct PointerFollow {
+        std::function<void(Point stage)> moved;
+        // Runs once on the next release, after the handlers of the object hit, and ends the
+        // follow. Without it the follow outlasts releases until stopFollow.
+        std::function<void(Point stage, DisplayObject* hit)> released;
+        // The object left the stage; the follow has ended.
+        std::function<void()> lost;
+    };
+    uint64_t followPointer(const Ptr<DisplayObject>& obj, PointerFollow follow);
+    void stopFollow(uint64_t id);
+    bool followingPointer() const { return !follows_.empty(); }
 
     // Fade-in of an object's alpha from 0 to 1; a new fade on the same object replaces the old.
     void fadeIn(const Ptr<DisplayObject>& obj, double seconds);
-    // Dragging: the object follows the pointer, keeping its offset.
+    // Dragging: the object follows the pointer, keeping its offset. When it leaves the stage the
+    // drag ends and the cursor goes back to auto.
     void startDrag(const Ptr<DisplayObject>& obj);
     void stopDrag();
     DisplayObject* dragged();
@@ -85,10 +103,11 @@ public:
 
 private:
     void runPosted();
-    void dispatch(DisplayObject* target, EventType type, double x, double y);
+    void dispatch(DisplayObject* target, Event e);
     void updateHover(DisplayObject* hit);
     void stepFades();
-    void stepDrag();
+    void routeMove();
+    void dropLostFollows();
 
     StageConfig cfg_;
     Platform& platform_;
@@ -104,8 +123,15 @@ private:
         double start, duration;
     };
     std::vector<Fade> fades_;
+    struct Follow {
+        uint64_t id;
+        WeakPtr<DisplayObject> obj;
+        PointerFollow calls;
+    };
+    std::vector<Follow> follows_;
+    uint64_t nextFollow_ = 1;
     WeakPtr<DisplayObject> drag_;
-    Point dragOffset_;
+    uint64_t dragFollow_ = 0;
 
     std::shared_ptr<Mailbox> mailbox_;
 };

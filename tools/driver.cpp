@@ -98,6 +98,10 @@ int main() {
                                                  : stage.pointerMove(x, y);
                 out << hitLine(o) << "\n";
             }
+        } else if (cmd == "wheel") {
+            double x, y, n;
+            if (!parseNumber(in, x) || !parseNumber(in, y) || !parseNumber(in, n)) bad = true;
+            else out << hitLine(stage.pointerWheel(x, y, n)) << "\n";
         } else if (cmd == "tree") {
             out << describeTree(stage.root().get());
         } else if (cmd == "sounds") {

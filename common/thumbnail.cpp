@@ -1,0 +1,135 @@
+#include "thumbnail.h"
+
+#include "movie_file.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Job {
+    std::string source;
+    int maxW = 0, maxH = 0;
+    std::weak_ptr<const void> owner;
+    std::shared_ptr<Stage::Mailbox> mailbox;
+    ThumbnailDone done;
+};
+
+std::shared_ptr<const Image> pickPicture(const MovieAssets& a) {
+    if (auto p = a.picture(kThumbnailPicture)) return p;
+    return a.pictures.empty() ? nullptr : a.pictures.begin()->second;
+}
+
+void work(Job job) {
+    std::shared_ptr<const Image> small;
+    std::string error;
+    if (std::string why = moviePathRefusal(job.source); !why.empty()) {
+        error = "refused: " + why;
+    } else if (auto assets = readMovieFile(Stage::programDir() / job.source, error)) {
+        auto pic = pickPicture(*assets);
+        if (!pic) error = "the movie holds no picture";
+        else if (!(small = shrinkToFit(*pic, job.maxW, job.maxH))) error = "the picture cannot be shrunk";
+        // The movie and its full-size pictures go here, on this thread.
+    }
+    auto box = job.mailbox;
+    box->post([owner = std::move(job.owner), done = std::move(job.done), small = std::move(small),
+               error = std::move(error)] {
+        if (!owner.expired()) done(small, error);
+    });
+    box->pendingLoads.fetch_sub(1);
+}
+
+// Two threads: thumbnails come many at once, and each holds a full-size picture while it shrinks.
+class Workers {
+public:
+    void submit(Job job) {
+        std::lock_guard<std::mutex> lock(mu_);
+        jobs_.push_back(std::move(job));
+        if (idle_ == 0 && threads_ < 2) {
+            ++threads_;
+            std::thread([this] { run(); }).detach();
+        } else {
+            cv_.notify_one();
+        }
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mu_);
+        while (true) {
+            ++idle_;
+            cv_.wait(lock, [this] { return !jobs_.empty(); });
+            --idle_;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            if (job.owner.expired()) job.mailbox->pendingLoads.fetch_sub(1);
+            else work(std::move(job));
+            lock.lock();
+        }
+    }
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<Job> jobs_;
+    int threads_ = 0, idle_ = 0;
+};
+
+Workers& workers() {
+    static auto* w = new Workers;  // never destroyed: its threads live until the process ends
+    return *w;
+}
+
+}  // namespace
+
+void loadThumbnail(const std::shared_ptr<Stage::Mailbox>& mailbox, const std::string& source, int maxWidth,
+                   int maxHeight, std::weak_ptr<const void> owner, ThumbnailDone done) {
+    if (!mailbox || !done) return;
+    mailbox->pendingLoads.fetch_add(1);
+    workers().submit({source, maxWidth, maxHeight, std::move(owner), mailbox, std::move(done)});
+}
+
+std::shared_ptr<Image> shrinkToFit(const Image& pic, int maxW, int maxH) {
+    if (pic.width <= 0 || pic.height <= 0 || pic.stride < pic.width * 4 || pic.stride % 4 != 0 ||
+        pic.pixels.size() < size_t(pic.stride) * size_t(pic.height) || maxW <= 0 || maxH <= 0)
+        return nullptr;
+    double s = std::min({1.0, double(maxW) / pic.width, double(maxH) / pic.height});
+    int w = std::max(1, int(std::lround(pic.width * s))), h = std::max(1, int(std::lround(pic.height * s)));
+    cairo_surface_t* from = cairo_image_surface_create_for_data(const_cast<uint8_t*>(pic.pixels.data()),
+                                                                CAIRO_FORMAT_ARGB32, pic.width, pic.height, pic.stride);
+    cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    std::shared_ptr<Image> out;
+    if (cairo_surface_status(from) == CAIRO_STATUS_SUCCESS && cairo_surface_status(to) == CAIRO_STATUS_SUCCESS) {
+        cairo_t* cr = cairo_create(to);
+        cairo_scale(cr, double(w) / pic.width, double(h) / pic.height);
+        cairo_set_source_surface(cr, from, 0, 0);
+        // GOOD averages over the whole source area when shrinking, so text stays legible.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint(cr);
+        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_flush(to);
+        if (ok) {
+            out = std::make_shared<Image>();
+            out->width = w;
+            out->height = h;
+            out->stride = w * 4;
+            out->pixels.resize(size_t(out->stride) * h);
+            const uint8_t* data = cairo_image_surface_get_data(to);
+            int stride = cairo_image_surface_get_stride(to);
+            for (int row = 0; row < h; ++row)
+                std::memcpy(out->pixels.data() + size_t(row) * out->stride, data + size_t(row) * stride, out->stride);
+        }
+    }
+    cairo_surface_destroy(from);
+    cairo_surface_destroy(to);
+    return out;
+}
