@@ -135,12 +135,23 @@ DisplayObject* DisplayObject::hitTest(Point local) {
     return localBounds().contains(local) ? this : nullptr;
 }
 
-bool DisplayObject::addListener(EventType type, const void* owner, std::string fnKey,
+bool DisplayObject::addListener(EventType type, const DisplayObject* owner, std::string fnKey,
                                 std::function<void(Event&)> call) {
+    purgeListeners();
     for (auto& l : listeners_)
         if (l.type == type && l.owner == owner && l.fnKey == fnKey) return false;
-    listeners_.push_back({type, owner, std::move(fnKey), std::move(call)});
+    WeakPtr<const DisplayObject> alive = owner->weak_from_this();
+    if (alive.expired()) {
+        trace("addEventListener: the owner is not held by a shared pointer; listener not added");
+        return false;
+    }
+    listeners_.push_back({type, owner, std::move(alive), std::move(fnKey), std::move(call)});
     return true;
+}
+
+// A listener of an owner that is gone would stay counted and keep the owner's memory block.
+void DisplayObject::purgeListeners() const {
+    std::erase_if(listeners_, [](const Listener& l) { return l.alive.expired(); });
 }
 
 void DisplayObject::removeListener(EventType type, const void* owner, const std::string& fnKey) {
@@ -150,10 +161,12 @@ void DisplayObject::removeListener(EventType type, const void* owner, const std:
 bool DisplayObject::hasEventListener(EventType type) const { return listenerCount(type) > 0; }
 
 size_t DisplayObject::listenerCount(EventType type) const {
+    purgeListeners();
     return std::count_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.type == type; });
 }
 
 void DisplayObject::dispatchLocal(Event& e) {
+    purgeListeners();
     std::vector<std::function<void(Event&)>> snapshot;
     for (auto& l : listeners_)
         if (l.type == e.type) snapshot.push_back(l.call);
@@ -164,6 +177,10 @@ void DisplayObject::dispatchLocal(Event& e) {
 }
 
 // ---- Sprite
+
+static std::string describe(const DisplayObject* o) {
+    return o->className() + (o->name().empty() ? "" : " \"" + o->name() + "\"");
+}
 
 // Children held elsewhere (a field, a pending load) must not point back at a sprite that is gone.
 Sprite::~Sprite() {
@@ -191,9 +208,19 @@ void Sprite::detach(const Ptr<DisplayObject>& child) {
 void Sprite::addChild(const Ptr<DisplayObject>& child) { addChildAt(child, children_.size()); }
 
 void Sprite::addChildAt(const Ptr<DisplayObject>& child, size_t index) {
-    if (!child || child.get() == this) return;
-    for (DisplayObject* p = this; p; p = p->parent_)
-        if (p == child.get()) return;  // no cycles
+    if (!child) {
+        trace("addChild: no object given to " + describe(this));
+        return;
+    }
+    if (child.get() == this) {
+        trace("addChild: refused to add " + describe(this) + " to itself");
+        return;
+    }
+    for (DisplayObject* p = parent_; p; p = p->parent_)
+        if (p == child.get()) {
+            trace("addChild: refused to add " + describe(child.get()) + " to its own child " + describe(this));
+            return;
+        }
     if (child->parent_ == this) {
         auto it = std::find(children_.begin(), children_.end(), child);
         if (it != children_.end()) children_.erase(it);

@@ -114,7 +114,7 @@ public:
     virtual void forEachChild(ChildWalk, const std::function<void(DisplayObject&)>&) {}
 
     // Listeners run in the order added; adding the same (object, member) pair again does nothing.
-    // The owner is held weakly: a listener whose owner is gone is skipped.
+    // The owner is held weakly: a listener whose owner is gone is dropped, not run or counted.
     template <class C>
     void addEventListener(EventType type, C* owner, void (C::*fn)(Event&));
     template <class C>
@@ -150,10 +150,12 @@ private:
     struct Listener {
         EventType type;
         const void* owner;
+        WeakPtr<const DisplayObject> alive;
         std::string fnKey;
         std::function<void(Event&)> call;
     };
-    bool addListener(EventType type, const void* owner, std::string fnKey, std::function<void(Event&)> call);
+    bool addListener(EventType type, const DisplayObject* owner, std::string fnKey, std::function<void(Event&)> call);
+    void purgeListeners() const;
     void removeListener(EventType type, const void* owner, const std::string& fnKey);
 
     std::string name_;
@@ -162,7 +164,7 @@ private:
     bool mouseEnabled_ = true;
     DisplayObject* parent_ = nullptr;
     Stage* stage_ = nullptr;  // set on the root only
-    std::vector<Listener> listeners_;
+    mutable std::vector<Listener> listeners_;
 };
 
 template <class T, class... A>
@@ -178,10 +180,9 @@ void DisplayObject::addEventListener(EventType type, C* owner, void (C::*fn)(Eve
     std::string key(reinterpret_cast<const char*>(&fn), sizeof(fn));
     key += typeid(C).name();
     WeakPtr<DisplayObject> weak = static_cast<DisplayObject*>(owner)->weak_from_this();
-    addListener(type, static_cast<const void*>(static_cast<DisplayObject*>(owner)), std::move(key),
-                [weak, fn](Event& e) {
-                    if (auto strong = weak.lock()) (static_cast<C*>(strong.get())->*fn)(e);
-                });
+    addListener(type, static_cast<DisplayObject*>(owner), std::move(key), [weak, fn](Event& e) {
+        if (auto strong = weak.lock()) (static_cast<C*>(strong.get())->*fn)(e);
+    });
 }
 
 template <class C>

@@ -346,3 +346,192 @@ TEST(Stage, FadeRunsOverItsDurationAndDragKeepsOffset) {
     h.stage->pointerMove(0, 0);
     EXPECT_EQ(b->x(), 300);
 }
+
+namespace {
+
+// A screen clip holding a button, placed on frame 1 of its host only: a click that moves the host
+// removes the very clip the click bubbles through, as every menu click does.
+class MenuScreen : public Clip {
+public:
+    Ptr<Box> go;
+    MenuScreen() {
+        place<Box>(1, 1, "go");
+        bindChild("go", go);
+    }
+};
+
+class MenuHost : public Clip {
+public:
+    Ptr<MenuScreen> menu;
+    EventType moveOn = EventType::Click;
+    WeakPtr<DisplayObject> watched;
+    std::vector<std::string> log;
+    MenuHost() : Clip(2) {
+        place<MenuScreen>(1, 1, "menu");
+        bindChild("menu", menu);
+        addFrameScript(1, [this] {
+            for (EventType t : {EventType::PointerDown, EventType::PointerUp, EventType::Click}) {
+                menu->go->addEventListener(t, this, &MenuHost::onButton);
+                menu->addEventListener(t, this, &MenuHost::onMenu);
+                addEventListener(t, this, &MenuHost::onRoot);
+            }
+            watched = menu;
+            stop();
+        });
+        addFrameScript(2, [this] { stop(); });
+    }
+    static std::string name(EventType t) {
+        return t == EventType::Click ? "click" : t == EventType::PointerDown ? "down" : "up";
+    }
+    void onButton(Event& e) {
+        log.push_back("button " + name(e.type));
+        if (e.type == moveOn) gotoAndStop(2);
+    }
+    // The removed clip and the root still hear the event; the clip is alive while they do.
+    void onMenu(Event& e) { log.push_back("menu " + name(e.type) + (watched.expired() ? " gone" : "")); }
+    void onRoot(Event& e) { log.push_back("root " + name(e.type) + (watched.expired() ? " gone" : "")); }
+};
+
+// Two handlers on one button: the first wires the second (a handler wiring its button again).
+class Rewire : public Clip {
+public:
+    Ptr<Box> a;
+    std::vector<std::string> log;
+    Rewire() {
+        place<Box>(1, 1, "a");
+        bindChild("a", a);
+        addFrameScript(1, [this] {
+            a->addEventListener(EventType::Click, this, &Rewire::wire);
+            stop();
+        });
+    }
+    void wire(Event&) {
+        log.push_back("wire");
+        a->addEventListener(EventType::Click, this, &Rewire::wire);  // again: no effect
+        a->addEventListener(EventType::Click, this, &Rewire::late);
+    }
+    void late(Event&) { log.push_back("late"); }
+};
+
+// Plays on from frame 1; frames 2 to 6 have no script, frame 4 is labelled.
+class Player : public Clip {
+public:
+    std::function<void(Player&)> onFirstFrame;
+    Player() : Clip(6) {
+        addLabel(4, "four");
+        addFrameScript(1, [this] {
+            if (onFirstFrame) onFirstFrame(*this);
+        });
+    }
+};
+
+}  // namespace
+
+TEST(Events, HandlerRemovingTheClickedButtonsClipLetsTheEventFinish) {
+    using V = std::vector<std::string>;
+    struct Case {
+        EventType moveOn;
+        V log;
+    } cases[] = {
+        // Moved on the click: the rest of the click still bubbles through the removed clip.
+        {EventType::Click, {"button down", "menu down", "root down", "button up", "menu up", "root up",
+                            "button click", "menu click", "root click"}},
+        // Moved on the release: the button left the stage, so no click follows.
+        {EventType::PointerUp, {"button down", "menu down", "root down", "button up", "menu up", "root up"}},
+        {EventType::PointerDown, {"button down", "menu down", "root down"}},  // the release hits nothing
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(MenuHost::name(c.moveOn));
+        Harness h;
+        auto host = h.start<MenuHost>();
+        host->moveOn = c.moveOn;
+        Point at = stageCentre(host->menu->go.get());
+        host->menu.reset();  // only the tree holds the screen now
+        h.clickAt(at.x, at.y);
+        EXPECT_EQ(host->log, c.log);
+        EXPECT_EQ(host->currentFrame(), 2);
+        EXPECT_TRUE(host->watched.expired());  // and once the event is over, the screen is freed
+        h.tick(3);
+        EXPECT_EQ(h.clickAt(at.x, at.y), "none");
+    }
+}
+
+TEST(Events, ListenerAddedDuringDispatchRunsFromTheNextEventOn) {
+    Harness h;
+    auto r = h.start<Rewire>();
+    h.click("/a");
+    EXPECT_EQ(r->log, (std::vector<std::string>{"wire"}));
+    h.click("/a");
+    EXPECT_EQ(r->log, (std::vector<std::string>{"wire", "wire", "late"}));
+    EXPECT_EQ(r->a->listenerCount(EventType::Click), 2u);
+}
+
+TEST(ClipMoves, GotoAndStopOntoAFrameWithoutScriptStaysThere) {
+    struct Case {
+        const char* name;
+        bool fromScript;  // from the frame-1 script (deferred) or from outside once it plays
+        std::function<void(Player&)> go;
+        int frame;
+    } cases[] = {
+        {"by frame", false, [](Player& p) { p.gotoAndStop(3); }, 3},
+        {"by label", false, [](Player& p) { p.gotoAndStop("four"); }, 4},
+        {"by frame from a script", true, [](Player& p) { p.gotoAndStop(5); }, 5},
+        {"by label from a script", true, [](Player& p) { p.gotoAndStop("four"); }, 4},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto root = create<Sprite>();
+        h.stage->setRoot(root);
+        auto p = create<Player>();
+        if (c.fromScript) p->onFirstFrame = c.go;
+        root->addChild(p);
+        h.tick(1);
+        if (!c.fromScript) {
+            ASSERT_TRUE(p->isPlaying());
+            c.go(*p);
+        }
+        h.tick(30);  // more than a loop round the six frames
+        EXPECT_EQ(p->currentFrame(), c.frame);
+        EXPECT_FALSE(p->isPlaying());
+    }
+}
+
+TEST(Events, ListenersOfAnOwnerThatIsGoneAreDropped) {
+    Harness h;
+    auto root = create<Sprite>();
+    h.stage->setRoot(root);
+    auto button = create<Box>();
+    root->addChild(button);
+    WeakPtr<DisplayObject> gone;
+    {
+        auto owner = create<Rewire>();  // never on the stage; its listener outlives it
+        button->addEventListener(EventType::Click, owner.get(), &Rewire::late);
+        gone = owner;
+        EXPECT_EQ(button->listenerCount(EventType::Click), 1u);
+    }
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(button->listenerCount(EventType::Click), 0u);
+    EXPECT_FALSE(button->hasEventListener(EventType::Click));
+    EXPECT_EQ(h.clickAt(50, 25), "/#0");  // dispatch meets no dangling listener
+}
+
+TEST(DisplayObject, AddingAnObjectToItselfOrItsOwnChildIsRefusedLoudly) {
+    Harness h;
+    auto outer = create<Sprite>();
+    auto inner = create<Sprite>();
+    auto leaf = create<Sprite>();
+    outer->setName("outer");
+    outer->addChild(inner);
+    inner->addChild(leaf);
+    h.traces.clear();
+    outer->addChild(outer);
+    leaf->addChild(outer);
+    inner->addChild(outer);
+    ASSERT_EQ(h.traces.size(), 3u);
+    EXPECT_NE(h.traces[0].find("to itself"), std::string::npos) << h.traces[0];
+    EXPECT_NE(h.traces[1].find("\"outer\" to its own child"), std::string::npos) << h.traces[1];
+    EXPECT_EQ(outer->parent(), nullptr);
+    EXPECT_EQ(leaf->parent(), inner.get());
+    EXPECT_EQ(inner->children().size(), 1u);
+}

@@ -43,14 +43,56 @@ std::vector<std::string> answers(const std::string& out) {
 }  // namespace
 
 TEST(Driver, EveryCommandIsAnsweredAndEndsWithEnd) {
-    auto a = answers(runDriver("tick 2\nbogus command\ntick x\nclick /nothing/here\ndown 5 5\nos Microsoft Windows 11\nplatform\nsounds\ntrace\nquit\n"));
-    ASSERT_EQ(a.size(), 10u);
+    auto a = answers(runDriver("tick 2\nbogus command\ndown 5 5\nos Microsoft Windows 11\nplatform\nsounds\ntrace\nquit\n"));
+    ASSERT_EQ(a.size(), 8u);
     EXPECT_EQ(a[0], "");
-    EXPECT_EQ(a[1], "");  // malformed: error on stderr, the driver goes on
-    EXPECT_EQ(a[2], "");
-    EXPECT_EQ(a[3], "hit none\n");
-    EXPECT_EQ(a[4].rfind("hit ", 0), 0u);
-    EXPECT_EQ(a[6], "fullscreen " + a[6].substr(11, a[6].find('\n') - 11) + "\ncursor auto\nexit none\n");
+    EXPECT_EQ(a[1], "error: unknown command bogus\n");  // the driver goes on
+    EXPECT_EQ(a[2].rfind("hit ", 0), 0u);
+    EXPECT_EQ(a[4], "fullscreen " + a[4].substr(11, a[4].find('\n') - 11) + "\ncursor auto\nexit none\n");
+}
+
+// A half-read number must not run a different command than the one written.
+TEST(Driver, MalformedNumbersArgumentsAndPathsAreRefused) {
+    struct Case {
+        const char* line;
+        const char* answer;  // prefix of the answer
+    };
+    const Case cases[] = {
+        {"tick 2.5", "error: not a frame count"},
+        {"tick 0x10", "error: not a frame count"},
+        {"tick -1", "error: not a frame count"},
+        {"tick +3", "error: not a frame count"},
+        {"tick 1e3", "error: not a frame count"},
+        {"tick 99999999999999999999", "error: not a frame count"},
+        {"tick", "error: usage: tick N"},
+        {"tick 2 3", "error: usage: tick N"},
+        {"down 5", "error: usage: down X Y"},
+        {"move 5 5 5", "error: usage: move X Y"},
+        {"up 0x10 5", "error: not a stage position"},
+        {"down 5 nan", "error: not a stage position"},
+        {"down 5 inf", "error: not a stage position"},
+        {"down 1.2.3 5", "error: not a stage position"},
+        {"click /nothing/here", "error: no live object at /nothing/here\n"},
+        {"click", "error: usage: click PATH"},
+        {"tree now", "error: usage: tree"},
+        {"shot", "error: usage: shot FILE.png"},
+        {"down -3.5 10.25", "hit none\n"},
+        {"tick 0", ""},
+    };
+    std::string script;
+    for (auto& c : cases) script += std::string(c.line) + "\n";
+    // Nothing refused moved the root: 2.5 frames or 0x10 read as 2 or 0 would show up here.
+    script += "tree\nquit\n";
+    auto a = answers(runDriver(script));
+    ASSERT_EQ(a.size(), std::size(cases) + 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        if (*cases[i].answer) EXPECT_EQ(a[i].rfind(cases[i].answer, 0), 0u) << a[i];
+        else EXPECT_EQ(a[i], "");
+    }
+    auto ticked = answers(runDriver("tick 0\ntree\nquit\n"));
+    ASSERT_EQ(ticked.size(), 3u);
+    EXPECT_EQ(a[std::size(cases)], ticked[1]);
 }
 
 TEST(Driver, TreeListsTheRootFirst) {

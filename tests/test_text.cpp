@@ -67,6 +67,23 @@ std::vector<Box> inkColumns(const Pixels& p) {
     return out;
 }
 
+// Runs of rows holding ink, top to bottom: one box per line of text. Dots under the letters
+// sit a few blank rows below their line and belong to it.
+std::vector<Box> inkLines(const Pixels& p) {
+    std::vector<Box> out;
+    int lastInk = -100;
+    for (int y = 0; y < p.h; ++y) {
+        bool any = false;
+        for (int x = 0; x < p.w && !any; ++x) any = p.ink(x, y);
+        if (!any) continue;
+        if (y - lastInk > 5) out.emplace_back();
+        lastInk = y;
+        for (int x = 0; x < p.w; ++x)
+            if (p.ink(x, y)) out.back().add(x, y);
+    }
+    return out;
+}
+
 Pixels render(Stage& stage, double scale = 1) {
     Pixels p;
     p.w = int(std::lround(stage.width() * scale));
@@ -294,6 +311,41 @@ TEST_F(TextEngineTest, CharacterRangeStandsWhereItsGlyphsAre) {
     EXPECT_TRUE(para->rangeRects(500, 510).empty());
     EXPECT_TRUE(para->rangeRectsOf("seven").empty());
     EXPECT_TRUE(para->rangeRectsOf("six", 1).empty());
+}
+
+// Statements and choices that wrap, and point texts of several paragraphs, end every line at
+// the same right edge: the short last line too.
+TEST_F(TextEngineTest, EndAlignedLinesShareTheRightEdge) {
+    auto para = create<TextObject>(TextKind::Paragraph, 300, 140);
+    TextParagraph wrapped;
+    wrapped.align = Align::End;
+    wrapped.lineHeight = 1.4;
+    wrapped.spans.push_back({"تهدف التنمية الاقتصادية إلى رفع مستوى معيشة السكان وزيادة الدخل القومي", "Simplified Arabic", 22,
+                             true, 0});
+    para->addParagraph(wrapped).setMargins(2);
+
+    auto point = create<TextObject>(TextKind::Point);
+    for (const char* line : {"التنمية الزراعية والحيوانية", "السياحة"}) {
+        TextParagraph p;
+        p.align = Align::End;
+        p.lineHeight = 1.4;
+        p.spans.push_back({line, "Simplified Arabic", 22, true, 0});
+        point->addParagraph(p);
+    }
+    struct Case {
+        const char* name;
+        Ptr<TextObject> text;
+        int rightEdge;  // stage x of the inner right edge
+    } cases[] = {{"wrapped paragraph", para, 10 + 300 - 2}, {"point text", point, 10 + int(point->width())}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lines = inkLines(show(c.text, 1, 500, 200));
+        ASSERT_GE(lines.size(), 2u);
+        const Box& first = lines.front();
+        const Box& last = lines.back();
+        EXPECT_GT(last.x0, first.x0 + 40) << "the last line is the short one";
+        for (auto& l : lines) EXPECT_NEAR(l.x1, c.rightEdge, 3) << "line " << &l - lines.data();
+    }
 }
 
 TEST_F(TextEngineTest, LineHeightIsAShareOfTheFontSize) {

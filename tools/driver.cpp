@@ -20,16 +20,44 @@
 #define HAVE_BOOK 1
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-bool parseNumber(std::istringstream& in, double& v) {
-    in >> v;
-    return !in.fail();
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// Plain decimal counts only: "2.5", "0x10", "+3" and "1e3" are refused rather than half read.
+bool parseCount(const std::string& s, long max, long& v) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    v = std::stol(s);
+    return v <= max;
+}
+
+// Stage pixels: an optional minus, digits, an optional fraction; nothing else.
+bool parseCoord(const std::string& s, double& v) {
+    size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0, digits = 0, dots = 0;
+    if (s.size() - i > 12) return false;
+    for (size_t j = i; j < s.size(); ++j) {
+        if (s[j] == '.') ++dots;
+        else if (s[j] >= '0' && s[j] <= '9') ++digits;
+        else return false;
+    }
+    if (digits == 0 || dots > 1) return false;
+    v = std::stod(s);
+    return true;
 }
 
 }  // namespace
@@ -59,40 +87,51 @@ int main() {
     std::string line;
     auto hitLine = [](DisplayObject* o) { return std::string("hit ") + (o ? pathOf(o) : "none"); };
     while (std::getline(std::cin, line)) {
-        std::istringstream in(line);
-        std::string cmd;
-        in >> cmd;
+        auto w = words(line);
+        const std::string cmd = w.empty() ? "" : w[0];
+        const size_t args = w.empty() ? 0 : w.size() - 1;
         std::ostringstream out;
-        bool bad = false;
+        std::string error;
+        auto arity = [&](size_t n, const char* usage) {
+            if (args == n) return true;
+            error = std::string("usage: ") + usage;
+            return false;
+        };
         if (cmd.empty()) {
         } else if (cmd == "tick") {
-            long n = 1;
-            in >> n;
-            if (in.fail() || n < 0 || n > 1000000) bad = true;
-            else
-                for (long i = 0; i < n; ++i) stage.tick();
-        } else if (cmd == "settle") {
-            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (stage.pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (stage.pendingLoads() > 0) std::cerr << "settle: loads still under way after 20 s" << std::endl;
-            stage.tick();
-        } else if (cmd == "click") {
-            std::string path;
-            in >> path;
-            DisplayObject* o = findByPath(stage.root().get(), path);
-            if (!o || !o->onStage()) {
-                out << "hit none\n";
+            long n = 0;
+            if (!arity(1, "tick N")) {
+            } else if (!parseCount(w[1], 1000000, n)) {
+                error = "not a frame count from 0 to 1000000: " + w[1];
             } else {
-                Point c = stageCentre(o);
-                stage.pointerMove(c.x, c.y);
-                out << hitLine(stage.pointerDown(c.x, c.y)) << "\n";
-                stage.pointerUp(c.x, c.y);
+                for (long i = 0; i < n; ++i) stage.tick();
+            }
+        } else if (cmd == "settle") {
+            if (arity(0, "settle")) {
+                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (stage.pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (stage.pendingLoads() > 0) std::cerr << "settle: loads still under way after 20 s" << std::endl;
+                stage.tick();
+            }
+        } else if (cmd == "click") {
+            if (arity(1, "click PATH")) {
+                DisplayObject* o = findByPath(stage.root().get(), w[1]);
+                if (!o || !o->onStage()) {
+                    error = "no live object at " + w[1];
+                } else {
+                    Point c = stageCentre(o);
+                    stage.pointerMove(c.x, c.y);
+                    out << hitLine(stage.pointerDown(c.x, c.y)) << "\n";
+                    stage.pointerUp(c.x, c.y);
+                }
             }
         } else if (cmd == "down" || cmd == "up" || cmd == "move") {
-            double x, y;
-            if (!parseNumber(in, x) || !parseNumber(in, y)) bad = true;
-            else {
+            double x = 0, y = 0;
+            if (!arity(2, (cmd + " X Y").c_str())) {
+            } else if (!parseCoord(w[1], x) || !parseCoord(w[2], y)) {
+                error = "not a stage position: " + w[1] + " " + w[2];
+            } else {
                 DisplayObject* o = cmd == "down" ? stage.pointerDown(x, y)
                                    : cmd == "up" ? stage.pointerUp(x, y)
                                                  : stage.pointerMove(x, y);
@@ -103,38 +142,47 @@ int main() {
             if (!parseNumber(in, x) || !parseNumber(in, y) || !parseNumber(in, n)) bad = true;
             else out << hitLine(stage.pointerWheel(x, y, n)) << "\n";
         } else if (cmd == "tree") {
-            out << describeTree(stage.root().get());
+            if (arity(0, "tree")) out << describeTree(stage.root().get());
         } else if (cmd == "sounds") {
-            for (auto& s : audio.log) out << s << "\n";
-            audio.log.clear();
+            if (arity(0, "sounds")) {
+                for (auto& s : audio.log) out << s << "\n";
+                audio.log.clear();
+            }
         } else if (cmd == "trace") {
-            for (auto& t : traces) out << t << "\n";
-            traces.clear();
+            if (arity(0, "trace")) {
+                for (auto& t : traces) out << t << "\n";
+                traces.clear();
+            }
         } else if (cmd == "platform") {
-            out << "fullscreen " << platform.fullScreenRequests << "\n"
-                << "cursor " << (platform.cursor == CursorStyle::Hand ? "hand" : "auto") << "\n"
-                << "exit " << platform.exitRoute << "\n";
+            if (arity(0, "platform"))
+                out << "fullscreen " << platform.fullScreenRequests << "\n"
+                    << "cursor " << (platform.cursor == CursorStyle::Hand ? "hand" : "auto") << "\n"
+                    << "exit " << platform.exitRoute << "\n";
         } else if (cmd == "os") {
-            std::string rest;
-            std::getline(in, rest);
+            // The name is the rest of the line, blanks and all.
+            std::string rest = line.substr(std::min(line.size(), line.find("os") + 2));
             if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
             platform.os = rest;
         } else if (cmd == "shot") {
-            std::string file;
-            in >> file;
-            if (file.empty()) bad = true;
+            if (arity(1, "shot FILE.png")) {
 #ifdef HAVE_RENDER
-            else if (!writeStagePng(stage, file)) std::cerr << "shot: could not write " << file << std::endl;
+                if (!writeStagePng(stage, w[1])) error = "could not write " + w[1];
 #else
-            else std::cerr << "shot: no renderer in this build" << std::endl;
+                error = "no renderer in this build";
 #endif
+            }
         } else if (cmd == "quit") {
-            std::cout << "end" << std::endl;
-            break;
+            if (arity(0, "quit")) {
+                std::cout << "end" << std::endl;
+                break;
+            }
         } else {
-            bad = true;
+            error = "unknown command " + cmd;
         }
-        if (bad) std::cerr << "error: bad command: " << line << std::endl;
+        if (!error.empty()) {
+            out << "error: " << error << "\n";
+            std::cerr << "error: " << error << " (in: " << line << ")" << std::endl;
+        }
         std::cout << out.str() << "end" << std::endl;
     }
     setTraceSink(nullptr);
