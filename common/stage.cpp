@@ -144,6 +144,7 @@ DisplayObject* Stage::pointerMove(double x, double y) {
     pointer_ = {x, y};
     routeMove();
     DisplayObject* hit = hitTestStage(x, y);
+    lastHit_ = hit ? hit->shared_from_this() : nullptr;
     updateHover(hit);
     return hit;
 }
@@ -152,6 +153,7 @@ DisplayObject* Stage::pointerWheel(double x, double y, double notches) {
     pointer_ = {x, y};
     routeMove();
     DisplayObject* hit = hitTestStage(x, y);
+    lastHit_ = hit ? hit->shared_from_this() : nullptr;
     updateHover(hit);
     if (!(std::isfinite(notches) && notches != 0)) return hit;
     Event e = eventOf(EventType::Wheel);
@@ -165,6 +167,7 @@ DisplayObject* Stage::pointerDown(double x, double y) {
     pointer_ = {x, y};
     routeMove();
     DisplayObject* hit = hitTestStage(x, y);
+    lastHit_ = hit ? hit->shared_from_this() : nullptr;
     updateHover(hit);
     if (auto old = pressed_.lock())
         if (auto* ob = asButton(old.get())) ob->setPressed(false);
@@ -173,7 +176,6 @@ DisplayObject* Stage::pointerDown(double x, double y) {
         b->setPressed(true);
         pressed_ = b->weak_from_this();
     }
-    Ptr<DisplayObject> keep = hit ? hit->shared_from_this() : nullptr;
     dispatch(hit, eventOf(EventType::PointerDown));
     dropLostFollows();
     return hit;
@@ -183,8 +185,8 @@ DisplayObject* Stage::pointerUp(double x, double y) {
     pointer_ = {x, y};
     routeMove();
     DisplayObject* hit = hitTestStage(x, y);
+    lastHit_ = hit ? hit->shared_from_this() : nullptr;
     updateHover(hit);
-    Ptr<DisplayObject> keep = hit ? hit->shared_from_this() : nullptr;
     auto pressed = pressed_.lock();
     pressed_.reset();
     if (auto* pb = asButton(pressed.get())) pb->setPressed(false);

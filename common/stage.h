@@ -42,7 +42,8 @@ public:
     // Whether a tick could change anything (a clip playing on, a fade, a load to attach).
     bool needsTicks();
 
-    // Pointer at stage pixels. Return the object that was hit (null for none).
+    // Pointer at stage pixels. Return the object that was hit (null for none); it stays alive
+    // until the next pointer call even when a handler took it off the stage.
     DisplayObject* pointerDown(double x, double y);
     DisplayObject* pointerUp(double x, double y);
     DisplayObject* pointerMove(double x, double y);
@@ -118,6 +119,7 @@ private:
     Point pointer_;
     WeakPtr<DisplayObject> hovered_;  // the StateButton under the pointer
     WeakPtr<DisplayObject> pressed_;  // the StateButton pressed, if any
+    Ptr<DisplayObject> lastHit_;      // what the last pointer call returned
     struct Fade {
         WeakPtr<DisplayObject> obj;
         double start, duration;

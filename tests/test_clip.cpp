@@ -447,7 +447,11 @@ TEST(Events, HandlerRemovingTheClickedButtonsClipLetsTheEventFinish) {
         host->moveOn = c.moveOn;
         Point at = stageCentre(host->menu->go.get());
         host->menu.reset();  // only the tree holds the screen now
-        h.clickAt(at.x, at.y);
+        // What the stage reports as hit is still there to be read, though the handler freed its clip.
+        DisplayObject* down = h.stage->pointerDown(at.x, at.y);
+        ASSERT_NE(down, nullptr);
+        EXPECT_FALSE(down->className().empty());
+        if (DisplayObject* up = h.stage->pointerUp(at.x, at.y)) EXPECT_FALSE(up->className().empty());
         EXPECT_EQ(host->log, c.log);
         EXPECT_EQ(host->currentFrame(), 2);
         EXPECT_TRUE(host->watched.expired());  // and once the event is over, the screen is freed

@@ -1,54 +1,184 @@
-// A storm of presses, releases, moves and clicks on whatever is on screen, with frames passing in
-// between: nothing crashes (the sanitizer build watches memory), and the root always comes to
-// rest on one of its screens.
+// A storm of presses, moves and releases over whatever is on screen, with frames passing in
+// between: nothing crashes (the sanitizer build watches memory), and after every event and every
+// frame the unit is in a state a pupil could have reached: the root rests only on its screens,
+// and the book shows only on the book frames.
+// A failing seed prints itself; UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
 #include "support.h"
 
 #include "button.h"
+#include "loader.h"
 #include "shell/unit_shell.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <random>
 #include <set>
+#include <sstream>
+#include <thread>
 
 namespace {
 
-std::vector<DisplayObject*> liveButtons(DisplayObject* root) {
-    std::vector<DisplayObject*> out;
-    visitTree(root, [&](DisplayObject* o) {
-        if (dynamic_cast<StateButton*>(o)) out.push_back(o);
-    });
-    return out;
+bool onBookFrames(int frame) { return frame == 40 || frame == 41; }
+
+bool hasClassInTree(DisplayObject* root, const std::string& name) {
+    bool found = false;
+    visitTree(root, [&](DisplayObject* o) { found = found || o->className() == name; });
+    return found;
+}
+
+struct Storm {
+    Harness h;
+    Ptr<UnitShell> shell;
+    std::mt19937 rng;
+    std::deque<std::string> recent;  // the last events, for the failure report
+    std::set<int> restedOn;
+    long events = 0;
+
+    explicit Storm(unsigned seed) : rng(seed) { shell = h.start<UnitShell>(); }
+
+    // Empty when all holds; otherwise what does not.
+    std::string broken() {
+        std::ostringstream why;
+        const int frame = shell->currentFrame();
+        static const std::set<int> resting = {1, 3, 5, 7, 41};
+        if (!shell->isPlaying() && !resting.count(frame)) why << "root stopped on frame " << frame << "; ";
+        if (!onBookFrames(frame)) {
+            if (h.platform.cursor != CursorStyle::Auto) why << "hand cursor on frame " << frame << "; ";
+            bool loader = false;
+            visitTree(shell.get(), [&](DisplayObject* o) { loader = loader || dynamic_cast<Loader*>(o); });
+            if (loader || hasClassInTree(shell.get(), "BookViewer"))
+                why << "book on the stage on frame " << frame << "; ";
+        }
+        return why.str();
+    }
+
+    // Objects a pupil could aim at: buttons and anything listening for the pointer.
+    std::vector<DisplayObject*> targets() {
+        std::vector<DisplayObject*> out;
+        visitTree(shell.get(), [&](DisplayObject* o) {
+            if (dynamic_cast<StateButton*>(o) || o->hasEventListener(EventType::Click) ||
+                o->hasEventListener(EventType::PointerDown) || o->hasEventListener(EventType::ItemClick))
+                if (o != shell.get()) out.push_back(o);
+        });
+        return out;
+    }
+
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+
+    // A random point, or one on a random target.
+    Point somewhere(std::string& what) {
+        auto t = targets();
+        if (!t.empty() && rng() % 3 != 0) {
+            DisplayObject* o = t[rng() % t.size()];
+            Point c = stageCentre(o);
+            what = pathOf(o);
+            return {c.x + uniform(-6, 6), c.y + uniform(-6, 6)};
+        }
+        what.clear();
+        return {uniform(-20, 1300), uniform(-20, 820)};
+    }
+
+    void note(const std::string& e) {
+        recent.push_back(e);
+        if (recent.size() > 24) recent.pop_front();
+        ++events;
+    }
+
+    // Background loads finish before the next frame, so that a seed replays the same way.
+    void settle() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (h.stage->pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // One event; returns what broke, if anything.
+    std::string step() {
+        std::string what;
+        char buf[96];
+        auto pointer = [&](const char* kind, DisplayObject* (Stage::*fn)(double, double)) {
+            Point p = somewhere(what);
+            std::snprintf(buf, sizeof buf, "%s %.1f %.1f", kind, p.x, p.y);
+            note(std::string(buf) + (what.empty() ? "" : " (" + what + ")"));
+            (h.stage.get()->*fn)(p.x, p.y);
+            return broken();
+        };
+        switch (rng() % 10) {
+            case 0:
+            case 1:
+            case 2: {  // frames pass, checked one by one
+                int n = 1 + int(rng() % 12);
+                note("tick " + std::to_string(n));
+                for (int i = 0; i < n; ++i) {
+                    settle();
+                    h.tick();
+                    if (!shell->isPlaying()) restedOn.insert(shell->currentFrame());
+                    if (auto b = broken(); !b.empty()) return b + "after frame " + std::to_string(i + 1);
+                }
+                return {};
+            }
+            case 3: return pointer("down", &Stage::pointerDown);
+            case 4: return pointer("up", &Stage::pointerUp);
+            case 5:
+            case 6: return pointer("move", &Stage::pointerMove);
+            default: {  // a click, as a pupil makes it: press, maybe slide a little, release
+                if (auto b = pointer("down", &Stage::pointerDown); !b.empty()) return b;
+                if (rng() % 4 == 0)
+                    if (auto b = pointer("move", &Stage::pointerMove); !b.empty()) return b;
+                return pointer("up", &Stage::pointerUp);
+            }
+        }
+    }
+
+    std::string report(unsigned seed, const std::string& why) {
+        std::ostringstream os;
+        os << "storm seed " << seed << " broke at event " << events << ": " << why << "\nlast events:\n";
+        for (auto& e : recent) os << "  " << e << "\n";
+        os << "replay: UNIT_STORM_SEED=" << seed << " UNIT_STORM_EVENTS=" << events
+           << " unit-tests --gtest_filter='ClickStorm.*'\n";
+        return os.str();
+    }
+};
+
+long envNumber(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return end && *end == 0 && n > 0 ? n : fallback;
 }
 
 }  // namespace
 
 TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
-    for (unsigned seed : {1u, 7u, 2024u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        Harness h;
-        auto shell = h.start<UnitShell>();
-        std::mt19937 rng(seed);
-        std::uniform_real_distribution<double> xs(-20, 1300), ys(-20, 820);
-        std::set<int> seen;
-        for (int step = 0; step < 1500; ++step) {
-            if (!shell->isPlaying()) seen.insert(shell->currentFrame());
-            switch (rng() % 6) {
-                case 0: h.stage->pointerDown(xs(rng), ys(rng)); break;
-                case 1: h.stage->pointerUp(xs(rng), ys(rng)); break;
-                case 2: h.stage->pointerMove(xs(rng), ys(rng)); break;
-                case 3: {
-                    auto buttons = liveButtons(shell.get());
-                    if (!buttons.empty()) h.click(pathOf(buttons[rng() % buttons.size()]));
-                    break;
-                }
-                default: h.tick(1 + rng() % 12); break;
+    std::vector<unsigned> seeds = {1, 7, 2024, 31337, 4242, 99, 123456, 8};
+    long perSeed = envNumber("UNIT_STORM_EVENTS", 5000);
+    if (long only = envNumber("UNIT_STORM_SEED", 0)) seeds = {unsigned(only)};
+    long total = 0;
+    std::set<int> restedOn;
+    for (unsigned seed : seeds) {
+        Storm s(seed);
+        std::string why;
+        while (why.empty() && s.events < perSeed) why = s.step();
+        if (why.empty()) {  // and once the pointer is left alone, the root comes to rest
+            s.note("rest");
+            for (int i = 0; i < 48 && why.empty(); ++i) {
+                s.settle();
+                s.h.tick();
+                why = s.broken();
             }
+            if (why.empty() && s.shell->isPlaying()) why = "root still playing after two seconds at rest";
         }
-        EXPECT_GE(seen.size(), 4u);  // the storm went round the screens
-        h.tick(48);
-        static const std::set<int> resting = {1, 3, 5, 7, 41};
-        EXPECT_FALSE(shell->isPlaying());
-        EXPECT_TRUE(resting.count(shell->currentFrame())) << "rests on " << shell->currentFrame();
+        if (!why.empty()) ADD_FAILURE() << s.report(seed, why);
+        total += s.events;
+        restedOn.insert(s.restedOn.begin(), s.restedOn.end());
+        s.h.traces.clear();
+    }
+    std::printf("storm: %ld events over %zu seeds\n", total, seeds.size());
+    if (seeds.size() > 1) {  // the storm went round every screen
+        for (int f : {1, 3, 5, 7, 41}) EXPECT_TRUE(restedOn.count(f)) << "never rested on frame " << f;
     }
 }

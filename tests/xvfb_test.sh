@@ -8,7 +8,7 @@ outdir="${2:?output folder}"
 mkdir -p "$outdir"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/xvfb_session.sh"
 
-if missing="$(xs_have_tools Xvfb xdotool import convert timeout)"; then :; else
+if missing="$(xs_have_tools Xvfb xdotool xprop openbox import convert timeout)"; then :; else
   echo "SKIP: not installed: $missing (bash tools/setup.sh installs them)"
   exit 77
 fi
@@ -107,5 +107,38 @@ check "unit-title entry returns to the start screen" bash -c \
   "! compare -metric AE '$outdir/menu-start.png' '$outdir/menu-back.png' null: 2>&1 | awk '{exit !(\$1 > 2000)}'"
 click 1155 740   # exit
 check "exit button ends the program with status 0" ended_with_status_0
+
+# --- Under a window manager: the window must be full screen by the manager's own state, not
+# merely as large as the screen (a bare server keeps whatever size was asked for).
+wm_state() {  # wm_state WINDOW: the window manager's state atoms of the window
+  xprop -id "$1" _NET_WM_STATE 2>/dev/null
+}
+is_fullscreen() {  # is_fullscreen WINDOW: within 5 s
+  local state
+  for _ in $(seq 1 50); do
+    state="$(wm_state "$1")"
+    case "$state" in *_NET_WM_STATE_FULLSCREEN*) echo "   $state"; return 0 ;; esac
+    sleep 0.1
+  done
+  echo "   ${state:-no state}"
+  return 1
+}
+xs_start_wm openbox || { echo "FAIL: window manager did not start"; fail_count=$((fail_count + 1)); finish; }
+xs_start_app
+check "program starts under a window manager" xs_wait_first_frame 20
+[ "$fail_count" -eq 0 ] || finish
+win="$(window_of_app)"
+check "the window manager holds the window full screen" is_fullscreen "$win"
+geom="$(xdotool getwindowgeometry "$win" 2>/dev/null | awk '/Geometry/ {print $2}')"
+pos="$(xdotool getwindowgeometry "$win" 2>/dev/null | awk '/Position/ {print $2}')"
+check "and at 0,0 over the whole screen (got $geom at $pos)" test "$geom $pos" = "1280x800 0,0"
+shot "$outdir/wm-start.png"
+check "start screen is drawn under the window manager" looks_drawn "$outdir/wm-start.png"
+click 1155 232   # summary: the pointer still lands where the stage shows its buttons
+sleep 1.5
+shot "$outdir/wm-summary.png"
+check "a click in the managed window reaches the menu" differs "$outdir/wm-start.png" "$outdir/wm-summary.png" 2000 218x64+1046+200
+check "program ends cleanly under the window manager" xs_stop_app
+xs_stop_wm
 
 finish

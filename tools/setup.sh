@@ -9,6 +9,7 @@ packages=(
   fonts-noto-core fonts-hosny-amiri fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick
+  openbox x11-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 xvfb_pid=""
 app_pid=""
+wm_pid=""
 
 xs_have_tools() {  # xs_have_tools TOOL...: prints what is missing
   local t missing=0
@@ -27,6 +28,7 @@ xs_end() {  # xs_end PID: TERM, then KILL after 3 s
 
 xs_cleanup() {
   xs_end "$app_pid"; app_pid=""
+  xs_end "$wm_pid"; wm_pid=""
   xs_end "$xvfb_pid"; xvfb_pid=""
 }
 
@@ -45,6 +47,24 @@ xs_start_xvfb() {
     return 1
   fi
   export DISPLAY=":$n"
+}
+
+# A window manager on the private server (its own settings, no session manager); waits until it
+# has taken the screen over.
+xs_start_wm() {  # xs_start_wm NAME
+  "$1" --sm-disable >"$outdir/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  cat "$outdir/wm.log" >&2
+  return 1
+}
+
+xs_stop_wm() {
+  xs_end "$wm_pid"; wm_pid=""
 }
 
 # The program as a machine with no sound card would run it: SDL's own settings unset.
