@@ -138,9 +138,13 @@ int main() {
                 out << hitLine(o) << "\n";
             }
         } else if (cmd == "wheel") {
-            double x, y, n;
-            if (!parseNumber(in, x) || !parseNumber(in, y) || !parseNumber(in, n)) bad = true;
-            else out << hitLine(stage.pointerWheel(x, y, n)) << "\n";
+            double x = 0, y = 0, n = 0;
+            if (!arity(3, "wheel X Y N")) {
+            } else if (!parseCoord(w[1], x) || !parseCoord(w[2], y) || !parseCoord(w[3], n)) {
+                error = "not a position and a number of notches: " + w[1] + " " + w[2] + " " + w[3];
+            } else {
+                out << hitLine(stage.pointerWheel(x, y, n)) << "\n";
+            }
         } else if (cmd == "tree") {
             if (arity(0, "tree")) out << describeTree(stage.root().get());
         } else if (cmd == "sounds") {
