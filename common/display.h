@@ -127,6 +127,9 @@ public:
     // Called when the object first becomes part of a tree (clips show their frame 1 then).
     virtual void start() {}
     bool started() const { return started_; }
+    // Called on each object of a subtree just taken out of a tree on a stage, once the subtree is
+    // off the stage (reparenting counts too: the object left on the way).
+    virtual void leftStage() {}
 
     // Marks the stage for redraw.
     void invalidate();
@@ -275,7 +278,8 @@ private:
     double w_ = 0, h_ = 0;
 };
 
-// Developer trace lines: standard error by default; tests may capture them.
+// Developer trace lines: standard error by default; tests may capture them. Control characters,
+// backslash and malformed UTF-8 come out escaped (\n, \\, \x1b, \u0085).
 void trace(const std::string& line);
 void setTraceSink(std::function<void(const std::string&)> sink);
 

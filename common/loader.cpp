@@ -28,19 +28,40 @@ MovieFactory factoryFor(const std::string& name) {
     return it == r.classes.end() ? MovieFactory() : it->second;
 }
 
+// Watcher for tests and benchmarks; copied under the lock, called outside it.
+std::mutex watchMu;
+std::shared_ptr<const std::function<void(const LoadEvent&)>> watcher;
+
+std::shared_ptr<const std::function<void(const LoadEvent&)>> currentWatcher() {
+    std::lock_guard<std::mutex> lock(watchMu);
+    return watcher;
+}
+
+}  // namespace
+
+struct LoadLane {
+    std::atomic<std::uint64_t> current{0};  // the generation the loader still wants
+    bool reading = false;                   // guarded by the workers' lock
+};
+
+namespace {
+
 // What a worker needs: no display object, only a weak handle that it never locks.
 struct LoadJob {
     std::filesystem::path file;
     std::string url;
     std::uint64_t generation = 0;
-    std::shared_ptr<const std::atomic<std::uint64_t>> current;
+    std::shared_ptr<LoadLane> lane;
     std::shared_ptr<Stage::Mailbox> mailbox;
     // Runs on the main thread; holds the loader weakly.
     std::function<void(std::shared_ptr<const MovieAssets>, std::string)> deliver;
+    bool wanted() const { return lane->current.load() == generation; }
 };
 
 // A few threads shared by every loader, so that many requests at once (thumbnails, quick page
-// turns) do not decode all at the same time; a job that was cancelled before its turn is skipped.
+// turns) do not decode all at the same time. A job that was cancelled before its turn is dropped,
+// and a loader's next job waits until its read under way has stopped, so that quick cycling never
+// piles up reads of one loader.
 class LoadWorkers {
 public:
     void submit(LoadJob job) {
@@ -50,7 +71,7 @@ public:
             ++threads_;
             std::thread([this] { run(); }).detach();
         } else {
-            cv_.notify_one();
+            cv_.notify_all();
         }
     }
 
@@ -60,31 +81,65 @@ private:
         return int(std::clamp(n, 2u, 4u));
     }
 
+    // Drops cancelled jobs and finds the first one whose loader is not reading; under the lock.
+    bool takeJob(LoadJob& out) {
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            if (!it->wanted()) {
+                auto box = it->mailbox;
+                it = jobs_.erase(it);
+                box->pendingLoads.fetch_sub(1);
+                continue;
+            }
+            if (!it->lane->reading) {
+                out = std::move(*it);
+                jobs_.erase(it);
+                out.lane->reading = true;
+                return true;
+            }
+            ++it;
+        }
+        return false;
+    }
+
     void run() {
         std::unique_lock<std::mutex> lock(mu_);
         while (true) {
+            LoadJob job;
             ++idle_;
-            cv_.wait(lock, [this] { return !jobs_.empty(); });
+            cv_.wait(lock, [&] { return takeJob(job); });
             --idle_;
-            LoadJob job = std::move(jobs_.front());
-            jobs_.pop_front();
+            auto lane = job.lane;
             lock.unlock();
             work(std::move(job));
             lock.lock();
+            lane->reading = false;
+            if (!jobs_.empty()) cv_.notify_all();
         }
     }
 
     static void work(LoadJob job) {
         auto box = job.mailbox;
-        if (job.current->load() == job.generation) {
-            std::string error;
-            auto read = readMovieFile(job.file, error);
+        auto watch = currentWatcher();
+        auto tell = [&](LoadEvent::Kind kind, std::size_t picture) {
+            if (watch) (*watch)(LoadEvent{kind, job.lane.get(), job.url, picture});
+        };
+        tell(LoadEvent::Kind::Start, 0);
+        std::string error;
+        auto keepGoing = [&](std::size_t picture) {
+            if (!job.wanted()) return false;
+            tell(LoadEvent::Kind::Picture, picture);
+            return job.wanted();
+        };
+        auto read = readMovieFile(job.file, error, MovieLimits{}, keepGoing);
+        tell(LoadEvent::Kind::End, 0);
+        if (job.wanted()) {
             std::shared_ptr<const MovieAssets> assets;
             if (read) {
                 auto named = std::make_shared<MovieAssets>(*read);
                 named->path = job.url;
                 assets = std::move(named);
             }
+            read.reset();
             // Posted even when cancelled meanwhile: the main thread drops it, and stays the only
             // place that decides.
             box->post([deliver = std::move(job.deliver), assets = std::move(assets), error = std::move(error)] {
@@ -145,11 +200,22 @@ bool movieClassKnown(const std::string& name) {
     return r.classes.count(name) != 0;
 }
 
-Loader::~Loader() { sharedGeneration_->fetch_add(1); }
+void setLoadWatcher(std::function<void(const LoadEvent&)> watch) {
+    std::lock_guard<std::mutex> lock(watchMu);
+    watcher = watch ? std::make_shared<const std::function<void(const LoadEvent&)>>(std::move(watch)) : nullptr;
+}
+
+Loader::Loader() : lane_(std::make_shared<LoadLane>()) {}
+
+Loader::~Loader() { lane_->current.fetch_add(1); }
+
+void Loader::leftStage() {
+    if (status_ == Status::Loading || status_ == Status::Loaded) unload();
+}
 
 void Loader::cancel() {
     ++generation_;
-    sharedGeneration_->store(generation_);
+    lane_->current.store(generation_);
     if (content_) {
         auto old = std::move(content_);
         content_.reset();
@@ -183,7 +249,7 @@ void Loader::load(const URLRequest& request) {
     job.file = Stage::programDir() / url_;
     job.url = url_;
     job.generation = generation_;
-    job.current = sharedGeneration_;
+    job.lane = lane_;
     job.mailbox = box;
     job.deliver = [self, gen = generation_](std::shared_ptr<const MovieAssets> assets, std::string error) {
         if (auto strong = self.lock()) static_cast<Loader*>(strong.get())->finish(gen, std::move(assets), std::move(error));

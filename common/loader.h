@@ -38,10 +38,14 @@ struct URLRequest {
 // Reading and decoding run on a few shared worker threads; the result is handed to the stage's
 // mailbox and attached on the main thread at the start of the next frame. A loader that is not on
 // a stage when load() is called (made, loaded, then added) delivers to the stage alive then, and
-// shows the result only if it is on a stage when the result arrives.
+// shows the result only if it is on a stage when the result arrives. A loader runs at most one
+// read at a time; a cancelled read stops before its next picture. A loader that leaves the stage
+// releases what it shows and cancels its load, as unload() does.
+struct LoadLane;
 class Loader : public Sprite {
 public:
     enum class Status { Empty, Loading, Loaded, Failed };
+    Loader();
     ~Loader() override;
 
     // Starts loading; what is shown goes at once and a load under way is cancelled. Empty and
@@ -52,14 +56,25 @@ public:
     Status status() const { return status_; }
     Ptr<DisplayObject> content() const { return content_; }
     const std::string& url() const { return url_; }
+    void leftStage() override;
 
 private:
     void finish(uint64_t generation, std::shared_ptr<const MovieAssets> assets, std::string error);
+    void cancel();
     Status status_ = Status::Empty;
     Ptr<DisplayObject> content_;
     std::string url_;
     uint64_t generation_ = 0;
-    // Mirror of generation_ that workers read, so that they skip a load cancelled before its turn.
-    std::shared_ptr<std::atomic<uint64_t>> sharedGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
-    void cancel();
+    // Shared with the workers: the generation they may go on with, and whether one is reading.
+    std::shared_ptr<LoadLane> lane_;
 };
+
+// What the workers do, for tests and benchmarks that watch a load's progress. Called on a worker
+// thread; `loader` tells loaders apart and is never dereferenced.
+struct LoadEvent {
+    enum class Kind { Start, Picture, End } kind;
+    const void* loader;
+    std::string url;
+    std::size_t picture;  // Picture: index of the picture about to be decoded
+};
+void setLoadWatcher(std::function<void(const LoadEvent&)> watch);

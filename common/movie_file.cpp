@@ -1,17 +1,22 @@
 #include "movie_file.h"
 
-#include "render.h"
+#include "png_decode.h"
 
+#include <fcntl.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -52,27 +57,103 @@ bool parseSide(const char* text, double limit, double& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && out > 0 && out <= limit;
 }
 
-// Width and height from the PNG header: the limits apply before anything is decoded, so that a
-// small file cannot ask for a huge picture.
-bool pngSize(const std::vector<std::uint8_t>& png, std::uint64_t& w, std::uint64_t& h) {
-    if (png.size() < 24 || std::memcmp(png.data() + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [&](size_t at) {
-        return (std::uint64_t(png[at]) << 24) | (std::uint64_t(png[at + 1]) << 16) | (std::uint64_t(png[at + 2]) << 8) |
-               png[at + 3];
-    };
-    w = be32(16);
-    h = be32(20);
+std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+std::string errnoText(int e) { return std::system_category().message(e); }
+
+// Why a path that open() refused with ELOOP was refused.
+std::string loopReason(const std::filesystem::path& file) {
+    struct stat ls;
+    if (::lstat(file.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) return "symbolic link loop in the path";
+    struct stat ts;
+    if (::stat(file.c_str(), &ts) != 0 && errno == ELOOP) return "symbolic link loop";
+    return "a symbolic link (not followed)";
+}
+
+const char* kindOf(mode_t m) {
+    if (S_ISDIR(m)) return "a directory";
+    if (S_ISFIFO(m)) return "a FIFO";
+    if (S_ISSOCK(m)) return "a socket";
+    if (S_ISCHR(m) || S_ISBLK(m)) return "a device";
+    return "not a plain file";
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The archive, read whole: opened first, then the opened file is checked, then read, so that
+// nothing can swap the path for a FIFO or a link between a check and the read.
+bool readWholeFile(const std::filesystem::path& file, const MovieLimits& limits, std::string& bytes,
+                   std::string& error) {
+    Fd f;
+    f.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (f.fd < 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENOTDIR) error = "file not found";
+        else if (e == ELOOP) error = loopReason(file);
+        else if (e == EACCES || e == EPERM) error = "permission denied";
+        else error = "cannot open the file (" + errnoText(e) + ")";
+        return false;
+    }
+    struct stat st;
+    if (::fstat(f.fd, &st) != 0) {
+        error = "cannot examine the file (" + errnoText(errno) + ")";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = std::string("not a regular file (") + kindOf(st.st_mode) + ")";
+        return false;
+    }
+    const std::string tooLarge = "file is larger than " + std::to_string(limits.fileBytes) + " bytes";
+    if (st.st_size < 0 || std::uint64_t(st.st_size) > limits.fileBytes) {
+        error = tooLarge;
+        return false;
+    }
+    // The size fstat reports is only a hint (a file may grow while it is read): read at most one
+    // byte past the limit.
+    bytes.clear();
+    bytes.reserve(size_t(st.st_size));
+    char chunk[65536];
+    while (true) {
+        ssize_t n = ::read(f.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "read error (" + errnoText(errno) + ")";
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, size_t(n));
+        if (bytes.size() > limits.fileBytes) {
+            error = tooLarge;
+            return false;
+        }
+    }
     return true;
 }
 
 class MovieReader {
 public:
-    MovieReader(const MovieLimits& limits) : limits_(limits) {}
+    MovieReader(const MovieLimits& limits, const MovieProgress& keepGoing) : limits_(limits), keepGoing_(keepGoing) {}
 
-    std::shared_ptr<const MovieAssets> read(const std::filesystem::path& file, std::string& error) {
-        if (!readWholeFile(file, error) || !openArchive(error) || !listEntries(error)) return nullptr;
+    std::shared_ptr<const MovieAssets> read(std::string_view bytes, std::string& error) {
+        bytes_ = bytes;
+        if (bytes_.empty()) {
+            error = "empty file";
+            return nullptr;
+        }
+        if (bytes_.size() > limits_.fileBytes) {
+            error = "file is larger than " + std::to_string(limits_.fileBytes) + " bytes";
+            return nullptr;
+        }
+        if (!checkEndRecord(error) || !openArchive(error) || !listEntries(error)) return nullptr;
         auto assets = std::make_shared<MovieAssets>();
-        assets->path = file.generic_string();
         if (!readManifest(*assets, error)) return nullptr;
         return assets;
     }
@@ -82,43 +163,53 @@ private:
         zip_uint64_t index;
         std::uint64_t size;
     };
+    // A picture the manifest names, and the entry it is decoded from.
+    struct Wanted {
+        std::string name, file;
+    };
 
-    bool readWholeFile(const std::filesystem::path& file, std::string& error) {
-        std::error_code ec;
-        auto status = std::filesystem::status(file, ec);
-        if (ec || !std::filesystem::exists(status)) {
-            error = "file not found";
+    // The end-of-central-directory record, checked before the archive library sees the file, so
+    // that its counts and sizes are refused before any of the directory is parsed. Exactly one
+    // record may end the file: the library would try every candidate.
+    bool checkEndRecord(std::string& error) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
+        const size_t size = bytes_.size();
+        auto bad = [&](const std::string& why) {
+            error = "not a valid movie archive (" + why + ")";
             return false;
-        }
-        if (!std::filesystem::is_regular_file(status)) {
-            error = "not a regular file";
-            return false;
-        }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = "cannot open the file";
-            return false;
-        }
-        // The size the file system reports is only a hint: read at most one byte past the limit.
-        std::uintmax_t hint = std::filesystem::file_size(file, ec);
-        if (!ec && hint > limits_.fileBytes) {
-            error = "file is larger than " + std::to_string(limits_.fileBytes) + " bytes";
-            return false;
-        }
-        if (!ec) bytes_.reserve(size_t(hint));
-        char chunk[65536];
-        while (in) {
-            in.read(chunk, sizeof chunk);
-            bytes_.append(chunk, size_t(in.gcount()));
-            if (bytes_.size() > limits_.fileBytes) {
-                error = "file is larger than " + std::to_string(limits_.fileBytes) + " bytes";
-                return false;
+        };
+        if (size < 22) return bad("too short");
+        const size_t lowest = size - 22 > 0xFFFF ? size - 22 - 0xFFFF : 0;
+        size_t found = 0, at = 0;
+        for (size_t p = size - 22 + 1; p-- > lowest;) {
+            if (b[p] == 'P' && b[p + 1] == 'K' && b[p + 2] == 5 && b[p + 3] == 6 && p + 22 + le16(b + p + 20) == size) {
+                if (found++ == 0) at = p;
             }
         }
-        if (in.bad()) {
-            error = "read error";
+        if (found == 0) return bad("no end record");
+        if (found > 1) return bad("more than one end record");
+        const unsigned char* e = b + at;
+        if (at >= 20 && le32(b + at - 20) == 0x07064b50u) {
+            error = "64-bit archives are not supported";
             return false;
         }
+        const std::uint32_t entries = le16(e + 10), cdSize = le32(e + 12), cdOffset = le32(e + 16);
+        if (le16(e + 4) != 0 || le16(e + 6) != 0 || le16(e + 8) != entries) {
+            error = "split archives are not supported";
+            return false;
+        }
+        if (entries > limits_.entries) {
+            error = "archive holds too many entries (" + std::to_string(entries) + ", at most " +
+                    std::to_string(limits_.entries) + ")";
+            return false;
+        }
+        if (cdSize > limits_.directoryBytes) {
+            error = "archive directory is larger than " + std::to_string(limits_.directoryBytes) + " bytes";
+            return false;
+        }
+        if (std::uint64_t(cdOffset) + cdSize > at) return bad("directory out of place");
+        if (std::uint64_t(cdSize) < 46ull * entries) return bad("directory too small for its entries");
+        declaredEntries_ = entries;
         return true;
     }
 
@@ -141,15 +232,15 @@ private:
 
     bool listEntries(std::string& error) {
         zip_int64_t count = zip_get_num_entries(zip_.get(), 0);
-        if (count < 0 || std::uint64_t(count) > limits_.entries) {
-            error = "archive holds too many entries";
+        if (count < 0 || std::uint64_t(count) != declaredEntries_) {
+            error = "not a valid movie archive (entry count)";
             return false;
         }
         std::uint64_t total = 0;
         for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
-            if (zip_stat_index(zip_.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            if (zip_stat_index(zip_.get(), i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
                 !(st.valid & ZIP_STAT_SIZE)) {
                 error = "unreadable archive entry";
                 return false;
@@ -157,7 +248,7 @@ private:
             std::string name = st.name;
             bool isDir = false;
             if (!safeEntryName(name, isDir)) {
-                error = "unsafe entry name \"" + printable(name) + "\"";
+                error = "unsafe entry name \"" + shortened(name) + "\"";
                 return false;
             }
             if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
@@ -182,6 +273,10 @@ private:
                     error = "directory entry \"" + name + "\" holds data";
                     return false;
                 }
+                if (!dirs_.insert(name).second) {
+                    error = "duplicate entry \"" + name + "\"";
+                    return false;
+                }
                 continue;
             }
             if (!entries_.emplace(name, Entry{i, st.size}).second) {
@@ -192,11 +287,13 @@ private:
         return true;
     }
 
-    // Reads an entry through a cap: the sizes in the archive's headers are only a first check.
-    bool readEntry(const std::string& name, std::uint64_t cap, std::vector<std::uint8_t>& out, std::string& error) {
+    // Reads an entry, or its first `prefix` bytes, through a cap: the sizes in the archive's
+    // headers are only a first check.
+    bool readEntry(const std::string& name, std::uint64_t cap, std::vector<std::uint8_t>& out, std::string& error,
+                   size_t prefix = 0) {
         auto it = entries_.find(name);
         if (it == entries_.end()) {
-            error = "no entry \"" + printable(name) + "\" in the archive";
+            error = "no entry \"" + shortened(name) + "\" in the archive";
             return false;
         }
         cap = std::min({cap, limits_.entryBytes, limits_.totalBytes - readTotal_});
@@ -210,10 +307,11 @@ private:
             return false;
         }
         out.clear();
-        out.reserve(size_t(it->second.size));
+        out.reserve(size_t(prefix ? std::min<std::uint64_t>(prefix, it->second.size) : it->second.size));
         std::uint8_t chunk[65536];
-        while (true) {
-            zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
+        while (!prefix || out.size() < prefix) {
+            const size_t want = prefix ? std::min(sizeof chunk, prefix - out.size()) : sizeof chunk;
+            zip_int64_t n = zip_fread(f.get(), chunk, want);
             if (n < 0) {
                 error = "entry \"" + name + "\" is damaged (" + zip_file_strerror(f.get()) + ")";
                 return false;
@@ -225,6 +323,7 @@ private:
             }
             out.insert(out.end(), chunk, chunk + n);
         }
+        if (prefix) return true;
         if (out.size() != it->second.size) {
             error = "entry \"" + name + "\" does not match its recorded size";
             return false;
@@ -256,13 +355,13 @@ private:
         for (pugi::xml_attribute a : movie.attributes()) {
             std::string_view n = a.name();
             if (n != "class" && n != "width" && n != "height") {
-                error = "unknown attribute \"" + printable(a.name()) + "\" on <movie>";
+                error = "unknown attribute \"" + shortened(a.name()) + "\" on <movie>";
                 return false;
             }
         }
         assets.rootClass = movie.attribute("class").value();
         if (!isMovieClassName(assets.rootClass)) {
-            error = "bad root class name \"" + printable(assets.rootClass) + "\"";
+            error = "bad root class name \"" + shortened(assets.rootClass) + "\"";
             return false;
         }
         if (!movieClassKnown(assets.rootClass)) {
@@ -274,81 +373,112 @@ private:
             error = "bad movie width or height";
             return false;
         }
-        std::map<std::string, std::shared_ptr<const Image>> decoded;  // by entry, decoded once
+        std::vector<Wanted> wanted;
         for (pugi::xml_node node : movie.children()) {
             if (node.type() != pugi::node_element || std::strcmp(node.name(), "picture") != 0) {
                 error = "unexpected content in <movie>";
                 return false;
             }
-            if (!readPicture(node, assets, decoded, error)) return false;
+            if (!readPictureNode(node, wanted, error)) return false;
         }
-        return true;
+        if (!checkDeclaredSizes(wanted, error)) return false;
+        return decodePictures(wanted, assets, error);
     }
 
-    bool readPicture(pugi::xml_node node, MovieAssets& assets,
-                     std::map<std::string, std::shared_ptr<const Image>>& decoded, std::string& error) {
+    bool readPictureNode(pugi::xml_node node, std::vector<Wanted>& wanted, std::string& error) {
         for (pugi::xml_attribute a : node.attributes()) {
             std::string_view n = a.name();
             if (n != "name" && n != "file") {
-                error = "unknown attribute \"" + printable(a.name()) + "\" on <picture>";
+                error = "unknown attribute \"" + shortened(a.name()) + "\" on <picture>";
                 return false;
             }
         }
         std::string name = node.attribute("name").value();
         std::string file = node.attribute("file").value();
         if (!plainName(name, 128)) {
-            error = "bad picture name \"" + printable(name) + "\"";
+            error = "bad picture name \"" + shortened(name) + "\"";
             return false;
         }
-        if (assets.pictures.count(name)) {
+        if (!names_.insert(name).second) {
             error = "picture \"" + name + "\" is named twice";
             return false;
         }
-        if (assets.pictures.size() >= limits_.pictures) {
+        if (wanted.size() >= limits_.pictures) {
             error = "too many pictures";
             return false;
         }
-        auto& img = decoded[file];
-        if (!img) {
-            std::vector<std::uint8_t> png;
-            if (!readEntry(file, limits_.entryBytes, png, error)) return false;
-            std::uint64_t w = 0, h = 0;
-            if (pngSize(png, w, h)) {
-                if (w > std::uint64_t(limits_.pictureSide) || h > std::uint64_t(limits_.pictureSide) ||
-                    w * h > limits_.picturePixels) {
-                    error = "picture \"" + name + "\" of " + std::to_string(w) + "x" + std::to_string(h) +
-                            " pixels is out of bounds";
-                    return false;
-                }
-                decodedBytes_ += w * h * 4;
-                if (decodedBytes_ > limits_.decodedBytes) {
-                    error = "pictures need more than " + std::to_string(limits_.decodedBytes) + " bytes decoded";
-                    return false;
-                }
-            }
-            std::string why;
-            img = decodePng(png.data(), png.size(), &why);
-            if (!img) {
-                error = "picture \"" + name + "\": " + why;
-                return false;
-            }
+        if (!entries_.count(file)) {
+            error = "no entry \"" + shortened(file) + "\" in the archive";
+            return false;
         }
-        assets.pictures.emplace(name, img);
+        wanted.push_back({name, file});
         return true;
     }
 
-    static std::string printable(const std::string& s) {
-        std::string out;
-        for (unsigned char c : s.substr(0, 80)) out += (c < 0x20 || c == 0x7f) ? '?' : char(c);
-        return out;
+    // Every picture's size from its header, all summed before any is decoded: a small file must
+    // not make the reader decode hundreds of megabytes before the limit is seen.
+    bool checkDeclaredSizes(const std::vector<Wanted>& wanted, std::string& error) {
+        std::set<std::string> seen;
+        std::uint64_t decoded = 0;
+        for (const Wanted& p : wanted) {
+            if (!seen.insert(p.file).second) continue;  // an entry named twice is decoded once
+            std::vector<std::uint8_t> head;
+            if (!readEntry(p.file, limits_.entryBytes, head, error, 24)) return false;
+            std::uint32_t w = 0, h = 0;
+            if (!pngHeaderSize(head.data(), head.size(), w, h)) {
+                error = "picture \"" + p.name + "\": not a PNG picture";
+                return false;
+            }
+            if (w == 0 || h == 0 || w > std::uint32_t(limits_.pictureSide) || h > std::uint32_t(limits_.pictureSide) ||
+                std::uint64_t(w) * h > limits_.picturePixels) {
+                error = "picture \"" + p.name + "\" of " + std::to_string(w) + "x" + std::to_string(h) +
+                        " pixels is out of bounds";
+                return false;
+            }
+            decoded += std::uint64_t(w) * h * 4;
+            if (decoded > limits_.decodedBytes) {
+                error = "pictures need more than " + std::to_string(limits_.decodedBytes) + " bytes decoded";
+                return false;
+            }
+        }
+        return true;
     }
 
+    bool decodePictures(const std::vector<Wanted>& wanted, MovieAssets& assets, std::string& error) {
+        std::map<std::string, std::shared_ptr<const Image>> decoded;  // by entry, decoded once
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const Wanted& p = wanted[i];
+            auto& img = decoded[p.file];
+            if (!img) {
+                if (keepGoing_ && !keepGoing_(i)) {
+                    error = "cancelled";
+                    return false;
+                }
+                std::vector<std::uint8_t> png;
+                if (!readEntry(p.file, limits_.entryBytes, png, error)) return false;
+                std::string why;
+                img = decodePng(png.data(), png.size(), &why);
+                if (!img) {
+                    error = "picture \"" + p.name + "\": " + why;
+                    return false;
+                }
+            }
+            assets.pictures.emplace(p.name, img);
+        }
+        return true;
+    }
+
+    // Outside text in a message is cut short; trace() escapes what it holds.
+    static std::string shortened(const std::string& s) { return s.size() > 80 ? s.substr(0, 80) + "..." : s; }
+
     MovieLimits limits_;
-    std::string bytes_;
+    const MovieProgress& keepGoing_;
+    std::string_view bytes_;
     std::unique_ptr<zip_t, ZipCloser> zip_;
+    std::uint64_t declaredEntries_ = 0;
     std::map<std::string, Entry> entries_;
+    std::set<std::string> dirs_, names_;
     std::uint64_t readTotal_ = 0;
-    std::uint64_t decodedBytes_ = 0;
 };
 
 }  // namespace
@@ -362,11 +492,23 @@ bool isMovieClassName(const std::string& name) {
     return true;
 }
 
-std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
-                                                 const MovieLimits& limits) {
+std::shared_ptr<const MovieAssets> readMovieBytes(std::string_view bytes, std::string& error, const MovieLimits& limits,
+                                                  const MovieProgress& keepGoing) {
     error.clear();
-    MovieReader reader(limits);
-    return reader.read(file, error);
+    MovieReader reader(limits, keepGoing);
+    return reader.read(bytes, error);
+}
+
+std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
+                                                 const MovieLimits& limits, const MovieProgress& keepGoing) {
+    error.clear();
+    std::string bytes;
+    if (!readWholeFile(file, limits, bytes, error)) return nullptr;
+    auto read = readMovieBytes(bytes, error, limits, keepGoing);
+    if (!read) return nullptr;
+    auto named = std::make_shared<MovieAssets>(*read);
+    named->path = file.generic_string();
+    return named;
 }
 
 bool writeMovieFile(const std::filesystem::path& file, const std::string& rootClass, double width, double height,

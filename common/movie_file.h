@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* kMovieManifest = "movie.xml";
@@ -22,6 +24,7 @@ inline constexpr const char* kMovieManifest = "movie.xml";
 struct MovieLimits {
     std::uint64_t fileBytes = 64ull << 20;      // the archive itself
     std::size_t entries = 256;                  // entries in the archive, directories included
+    std::uint64_t directoryBytes = 1ull << 20;  // the archive's central directory
     std::size_t pictures = 255;
     std::uint64_t manifestBytes = 64ull << 10;
     std::uint64_t entryBytes = 32ull << 20;     // one entry, uncompressed
@@ -32,10 +35,18 @@ struct MovieLimits {
     double movieSide = 16384;                   // the manifest's width and height
 };
 
+// Asked before each picture is decoded, with its index; false stops the read ("cancelled").
+using MovieProgress = std::function<bool(std::size_t picture)>;
+
 // Reads and checks a movie file; on failure returns null and says why in `error`.
-// Safe to call on any thread. `path` of the result is the file's path as given.
+// Safe to call on any thread. `path` of the result is the file's path as given. The file is
+// opened without following a final symbolic link and without blocking, and only a regular file
+// is read.
 std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
-                                                 const MovieLimits& limits = {});
+                                                 const MovieLimits& limits = {}, const MovieProgress& keepGoing = {});
+// The same for an archive already in memory; `path` of the result is empty.
+std::shared_ptr<const MovieAssets> readMovieBytes(std::string_view bytes, std::string& error,
+                                                  const MovieLimits& limits = {}, const MovieProgress& keepGoing = {});
 
 struct MoviePicture {
     std::string name;

@@ -38,6 +38,7 @@ private:
 bool writeStagePng(Stage& stage, const std::string& file, double scale = 1);
 
 // Decodes PNG data into premultiplied ARGB32. Null for corrupt or truncated data or for a picture
-// over kMaxPictureSide on a side; `error` then says why. Safe to call from any thread.
+// over kMaxPictureSide on a side; `error` then says why. Safe to call from any thread. Only the
+// image data the header declares is inflated (png_decode.cpp).
 inline constexpr int kMaxPictureSide = 8192;
 std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error = nullptr);

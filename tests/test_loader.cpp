@@ -159,7 +159,7 @@ struct BadFile {
 
 TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
     const std::string good = slurp(dir_ / "good.umv");
-    const std::string big(40u << 20, '\0');
+    const std::string big = kPng + std::string(40u << 20, '\0');  // a picture's header, then bulk
     const std::vector<BadFile> cases = {
         {"missing", [](const fs::path&) {}, "not found"},
         {"truncated", [&](const fs::path& p) { spit(p, good.substr(0, good.size() / 2)); }, "archive"},
@@ -285,15 +285,16 @@ TEST_F(LoaderTest, CancelledAndLateLoadsNeverShow) {
     }
     EXPECT_TRUE(h_.traces.empty());
 
-    // Taken off the stage before the result arrives: nothing shows, one trace line.
+    // Taken off the stage before the result arrives: the load is cancelled as by unload(), and
+    // nothing shows when the loader comes back.
     auto c = loadInHolder("good.umv");
     holder_->removeChild(c);
+    EXPECT_EQ(c->status(), Loader::Status::Empty);
     settle();
     holder_->addChild(c);
     h_.tick();
     expectEmpty(c);
-    ASSERT_EQ(h_.traces.size(), 1u);
-    EXPECT_NE(h_.traces[0].find("good.umv"), std::string::npos);
+    EXPECT_TRUE(h_.traces.empty());
 
     // The loader itself goes while its file is read.
     WeakPtr<Loader> gone;
