@@ -210,6 +210,21 @@ private:
         if (std::uint64_t(cdOffset) + cdSize > at) return bad("directory out of place");
         if (std::uint64_t(cdSize) < 46ull * entries) return bad("directory too small for its entries");
         declaredEntries_ = entries;
+        // Names are compared here too, so that a duplicate is reported by its name.
+        std::set<std::string_view> names;
+        size_t p = cdOffset;
+        const size_t end = size_t(cdOffset) + cdSize;
+        for (std::uint32_t i = 0; i < entries; ++i) {
+            if (end - p < 46 || le32(b + p) != 0x02014b50u) return bad("damaged directory");
+            const size_t nameLen = le16(b + p + 28), rest = nameLen + le16(b + p + 30) + le16(b + p + 32);
+            if (end - p - 46 < rest) return bad("damaged directory");
+            std::string_view name(bytes_.data() + p + 46, nameLen);
+            if (!names.insert(name).second) {
+                error = "duplicate entry \"" + shortened(std::string(name)) + "\"";
+                return false;
+            }
+            p += 46 + rest;
+        }
         return true;
     }
 

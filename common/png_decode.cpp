@@ -245,6 +245,7 @@ private:
             int r = inflate(&z_, Z_NO_FLUSH);
             raw_.resize(at + size_t(want - z_.avail_out));
             if (r == Z_STREAM_END) ended_ = true;
+            else if (r == Z_DATA_ERROR && raw_.size() == declared_) break;  // past the last row: not read
             else if (r != Z_OK && r != Z_BUF_ERROR) {
                 why = "corrupt PNG image data";
                 return false;

@@ -1,0 +1,315 @@
+// The PNG decoder against pictures written by libpng in every format, and against crafted files:
+// a decompression bomb, cut and damaged data.
+#include "png_decode.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Format {
+    int colour, depth;
+    bool interlaced;
+    int filter;      // the one row filter libpng may use, 0 to 4
+    bool keyed;      // a tRNS chunk: a transparent colour, or palette alphas
+};
+
+int channelsOf(int colour) { return colour == 0 || colour == 3 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4; }
+
+// Samples of a picture, one int per channel per pixel, and what the decoder should make of them.
+struct Picture {
+    int w, h;
+    std::vector<unsigned> samples;
+    std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha;
+    png_color_16 key{};
+};
+
+Bytes encodeWithLibpng(const Picture& p, const Format& f) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write the picture";
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp s, png_bytep d, png_size_t n) {
+            auto* v = static_cast<Bytes*>(png_get_io_ptr(s));
+            v->insert(v->end(), d, d + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(p.w), png_uint_32(p.h), f.depth, f.colour,
+                 f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    static const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+    png_set_filter(png, 0, filters[f.filter]);
+    if (f.colour == 3) png_set_PLTE(png, info, p.palette.data(), int(p.palette.size()));
+    if (f.keyed) {
+        if (f.colour == 3) png_set_tRNS(png, info, p.paletteAlpha.data(), int(p.paletteAlpha.size()), nullptr);
+        else png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&p.key));
+    }
+    png_write_info(png, info);
+    const int ch = channelsOf(f.colour);
+    const size_t rowBytes = (size_t(p.w) * ch * f.depth + 7) / 8;
+    std::vector<Bytes> rows(size_t(p.h), Bytes(rowBytes, 0));
+    for (int y = 0; y < p.h; ++y)
+        for (int i = 0; i < p.w * ch; ++i) {
+            unsigned v = p.samples[size_t(y) * p.w * ch + i];
+            Bytes& r = rows[size_t(y)];
+            if (f.depth == 16) {
+                r[size_t(i) * 2] = png_byte(v >> 8);
+                r[size_t(i) * 2 + 1] = png_byte(v);
+            } else if (f.depth == 8) {
+                r[size_t(i)] = png_byte(v);
+            } else {
+                size_t bit = size_t(i) * f.depth;
+                r[bit / 8] |= png_byte(v << (8 - f.depth - bit % 8));
+            }
+        }
+    std::vector<png_bytep> ptrs;
+    for (auto& r : rows) ptrs.push_back(r.data());
+    png_write_image(png, ptrs.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::uint8_t premul(unsigned c, unsigned a) {
+    unsigned t = a * c + 0x80;
+    return std::uint8_t((t + (t >> 8)) >> 8);
+}
+
+// Expected premultiplied ARGB32 of pixel (x, y), by the rules of the format, not the decoder's code.
+std::uint32_t expected(const Picture& p, const Format& f, int x, int y) {
+    const int ch = channelsOf(f.colour);
+    const unsigned* s = &p.samples[(size_t(y) * p.w + x) * ch];
+    const unsigned maxv = (1u << f.depth) - 1;
+    auto to8 = [&](unsigned v) { return f.depth == 16 ? v >> 8 : v * 255 / maxv; };
+    unsigned r, g, b, a = 255;
+    switch (f.colour) {
+        case 3: {
+            const png_color& c = p.palette[s[0]];
+            r = c.red, g = c.green, b = c.blue;
+            if (f.keyed && s[0] < p.paletteAlpha.size()) a = p.paletteAlpha[s[0]];
+            break;
+        }
+        case 0:
+            r = g = b = to8(s[0]);
+            if (f.keyed && s[0] == p.key.gray) a = 0;
+            break;
+        case 4: r = g = b = to8(s[0]), a = to8(s[1]); break;
+        case 2:
+            r = to8(s[0]), g = to8(s[1]), b = to8(s[2]);
+            if (f.keyed && s[0] == p.key.red && s[1] == p.key.green && s[2] == p.key.blue) a = 0;
+            break;
+        default: r = to8(s[0]), g = to8(s[1]), b = to8(s[2]), a = to8(s[3]); break;
+    }
+    return (a << 24) | (unsigned(premul(r, a)) << 16) | (unsigned(premul(g, a)) << 8) | premul(b, a);
+}
+
+Picture randomPicture(const Format& f, int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    Picture p{w, h, {}, {}, {}, {}};
+    const unsigned maxv = (1u << f.depth) - 1;
+    if (f.colour == 3) {
+        for (unsigned i = 0; i <= maxv; ++i)
+            p.palette.push_back({png_byte(rng()), png_byte(rng()), png_byte(rng())});
+        for (unsigned i = 0; i <= maxv / 2; ++i) p.paletteAlpha.push_back(png_byte(rng()));  // the rest opaque
+    }
+    // Half the samples small, so that neighbours tie and the filters' tie rules matter.
+    for (int i = 0; i < w * h * channelsOf(f.colour); ++i)
+        p.samples.push_back(rng() % 2 ? rng() & maxv : rng() % 4 & maxv);
+    // The key colour is the first pixel's, so that some pixels really are keyed out.
+    if (f.colour == 0) p.key.gray = png_uint_16(p.samples[0]);
+    if (f.colour == 2) p.key = {0, png_uint_16(p.samples[0]), png_uint_16(p.samples[1]), png_uint_16(p.samples[2]), 0};
+    return p;
+}
+
+TEST(PngDecode, EveryFormatDecodesAsLibpngWroteIt) {
+    std::vector<Format> formats;
+    int n = 0;
+    for (auto [colour, depth] : std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16},
+                                                                 {3, 1}, {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8},
+                                                                 {6, 16}})
+        for (bool interlaced : {false, true}) {
+            bool keyable = colour == 0 || colour == 2 || colour == 3;
+            formats.push_back({colour, depth, interlaced, n++ % 5, keyable && interlaced});
+        }
+    // Every filter on the formats where neighbouring bytes matter most.
+    for (int filter = 0; filter < 5; ++filter) formats.push_back({6, 8, false, filter, false});
+    for (int filter = 0; filter < 5; ++filter) formats.push_back({0, 2, true, filter, false});
+
+    for (const Format& f : formats) {
+        for (auto [w, h] : std::vector<std::pair<int, int>>{{13, 11}, {1, 1}, {2, 9}}) {
+            SCOPED_TRACE("colour " + std::to_string(f.colour) + " depth " + std::to_string(f.depth) +
+                         (f.interlaced ? " interlaced" : "") + " filter " + std::to_string(f.filter) +
+                         (f.keyed ? " keyed" : "") + " " + std::to_string(w) + "x" + std::to_string(h));
+            Picture p = randomPicture(f, w, h, unsigned(f.colour * 100 + f.depth + w));
+            Bytes file = encodeWithLibpng(p, f);
+            std::string why;
+            PngDecodeStats stats;
+            auto img = decodePng(file.data(), file.size(), &why, &stats);
+            ASSERT_TRUE(img) << why;
+            ASSERT_EQ(img->width, w);
+            ASSERT_EQ(img->height, h);
+            EXPECT_EQ(stats.inflatedBytes, stats.declaredBytes);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint32_t got;
+                    std::memcpy(&got, img->pixels.data() + size_t(y) * img->stride + size_t(x) * 4, 4);
+                    if (got != expected(p, f, x, y) && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got << " not "
+                                      << expected(p, f, x, y);
+                }
+        }
+    }
+}
+
+// Hand-made files, for what no encoder writes.
+Bytes chunk(const char* type, const Bytes& body) {
+    Bytes c = {std::uint8_t(body.size() >> 24), std::uint8_t(body.size() >> 16), std::uint8_t(body.size() >> 8),
+               std::uint8_t(body.size())};
+    c.insert(c.end(), type, type + 4);
+    c.insert(c.end(), body.begin(), body.end());
+    uLong crc = crc32(0, c.data() + 4, uInt(4 + body.size()));
+    for (int s = 24; s >= 0; s -= 8) c.push_back(std::uint8_t(crc >> s));
+    return c;
+}
+
+Bytes header(std::uint32_t w, std::uint32_t h, int depth, int colour, bool interlaced = false) {
+    Bytes b;
+    for (std::uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(v >> s));
+    b.insert(b.end(), {std::uint8_t(depth), std::uint8_t(colour), 0, 0, std::uint8_t(interlaced)});
+    return chunk("IHDR", b);
+}
+
+Bytes file(std::initializer_list<Bytes> chunks) {
+    Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const Bytes& c : chunks) f.insert(f.end(), c.begin(), c.end());
+    return f;
+}
+
+// Deflates `in` into `out`, flushing with `flush`.
+void deflateInto(z_stream& z, const Bytes& in, int flush, Bytes& out) {
+    Bytes buf(1 << 16);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = uInt(in.size());
+    do {
+        z.next_out = buf.data();
+        z.avail_out = uInt(buf.size());
+        deflate(&z, flush);
+        out.insert(out.end(), buf.data(), buf.data() + (buf.size() - z.avail_out));
+    } while (z.avail_out == 0);
+}
+
+// A zlib stream of `raw`, then `megabytes` MiB of zeros. A fully flushed block stands alone, so
+// one block of zeros is made once and repeated; the closing checksum then covers `raw` only.
+Bytes bombStream(const Bytes& raw, int megabytes) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    Bytes out;
+    deflateInto(z, raw, Z_FULL_FLUSH, out);
+    if (megabytes > 0) {
+        z_stream zeros{};
+        deflateInit2(&zeros, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        Bytes block;
+        deflateInto(zeros, Bytes(1 << 20, 0), Z_FULL_FLUSH, block);
+        deflateEnd(&zeros);
+        for (int i = 0; i < megabytes; ++i) out.insert(out.end(), block.begin(), block.end());
+    }
+    deflateInto(z, {}, Z_FINISH, out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(PngDecode, ABombInflatesOnlyTheDeclaredRows) {
+    struct Case {
+        const char* what;
+        Bytes png;
+        std::uint64_t declared;
+    };
+    // One RGBA pixel (filter byte and four samples), then a GiB of zeros.
+    Bytes onePixel = {0, 10, 20, 30, 255};
+    // 9x9 grey, interlaced: every pass has rows (rows times one plus width, pass by pass); all
+    // samples zero, like the bomb's tail.
+    const std::uint64_t passes = 2 * 3 + 2 * 2 + 1 * 4 + 3 * 3 + 2 * 6 + 5 * 5 + 4 * 10;
+    std::vector<Case> cases = {
+        {"1x1", file({header(1, 1, 8, 6), chunk("IDAT", bombStream(onePixel, 1024)), chunk("IEND", {})}), 5},
+        {"9x9 interlaced", file({header(9, 9, 8, 0, true), chunk("IDAT", bombStream({}, 1024)), chunk("IEND", {})}),
+         passes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PngDecodeStats stats;
+        std::string why;
+        auto img = decodePng(c.png.data(), c.png.size(), &why, &stats);
+        ASSERT_TRUE(img) << why;
+        EXPECT_EQ(stats.declaredBytes, c.declared);
+        EXPECT_EQ(stats.inflatedBytes, c.declared);
+    }
+    // The one pixel came through.
+    auto img = decodePng(cases[0].png.data(), cases[0].png.size());
+    std::uint32_t px;
+    std::memcpy(&px, img->pixels.data(), 4);
+    EXPECT_EQ(px, 0xFF0A141Eu);
+}
+
+TEST(PngDecode, DamagedFilesAreRefusedWithTheirCause) {
+    Bytes rows = {0, 1, 2, 3, 0, 4, 5, 6};  // 3x2 grey, filter 0
+    Bytes good = bombStream(rows, 0);
+    Bytes shortStream = bombStream({0, 1, 2}, 0);
+    Bytes badFilter = bombStream({7, 1, 2, 3, 0, 4, 5, 6}, 0);
+    Bytes badCrc = chunk("IDAT", good);
+    badCrc.back() ^= 1;
+    struct Case {
+        const char* what;
+        Bytes png;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"good", file({header(3, 2, 8, 0), chunk("IDAT", good), chunk("IEND", {})}), ""},
+        {"no end chunk needed", file({header(3, 2, 8, 0), chunk("IDAT", good)}), ""},
+        {"data split over chunks",
+         file({header(3, 2, 8, 0), chunk("IDAT", Bytes(good.begin(), good.begin() + 5)),
+               chunk("IDAT", Bytes(good.begin() + 5, good.end()))}),
+         ""},
+        {"cut in the data", [&] { auto f = file({header(3, 2, 8, 0), chunk("IDAT", good)}); f.resize(f.size() - 6); return f; }(),
+         "truncated"},
+        {"no data", file({header(3, 2, 8, 0), chunk("IEND", {})}), "truncated"},
+        {"stream ends early", file({header(3, 2, 8, 0), chunk("IDAT", shortStream)}), "ends before"},
+        {"data checksum", file({header(3, 2, 8, 0), badCrc}), "checksum"},
+        {"row filter", file({header(3, 2, 8, 0), chunk("IDAT", badFilter)}), "filter"},
+        {"palette missing", file({header(3, 2, 8, 3), chunk("IDAT", good)}), "palette"},
+        {"unknown critical chunk", file({header(3, 2, 8, 0), chunk("ABCD", {}), chunk("IDAT", good)}), "critical"},
+        {"ancillary chunk skipped", file({header(3, 2, 8, 0), chunk("zTXt", Bytes(40, 1)), chunk("IDAT", good)}), ""},
+        {"bad bit depth", file({header(3, 2, 3, 0), chunk("IDAT", good)}), "unsupported"},
+        {"empty", file({header(0, 2, 8, 0), chunk("IDAT", good)}), "empty"},
+        {"too large", file({header(9000, 2, 8, 0), chunk("IDAT", good)}), "too large"},
+        {"not a PNG", Bytes(40, 'x'), "not a PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto img = decodePng(c.png.data(), c.png.size(), &why);
+        if (!*c.reason) {
+            ASSERT_TRUE(img) << why;
+            EXPECT_EQ(img->pixels[size_t(img->stride) + 4 * 2], 6);  // last pixel's blue
+            continue;
+        }
+        EXPECT_FALSE(img);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+}  // namespace
