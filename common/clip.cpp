@@ -183,7 +183,7 @@ void Clip::enterFrame(int frame, Move how) {
     for (auto& obj : removed) {
         auto it = std::find(children_.begin(), children_.end(), obj);
         if (it != children_.end()) children_.erase(it);
-        obj->parent_ = nullptr;
+        detach(obj);  // tells what leaves the stage, as a removal by code does
     }
     live_ = kept;
 

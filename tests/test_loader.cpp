@@ -7,11 +7,18 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +75,28 @@ std::string manifest(const std::string& cls, const std::string& file = "pics/pag
            "\"/></movie>";
 }
 const std::string kPng(kTinyPng.begin(), kTinyPng.end());
+
+// An end-of-central-directory record, for archives no writer would make.
+std::string endRecord(std::uint16_t entries, std::uint32_t dirSize, std::uint32_t dirOffset) {
+    std::string r = "PK\5\6";
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) r += char((v >> (8 * i)) & 0xff);
+    };
+    put(0, 2), put(0, 2), put(entries, 2), put(entries, 2), put(dirSize, 4), put(dirOffset, 4), put(0, 2);
+    return r;
+}
+
+// A PNG that is only a header: it claims a size and holds no pixels.
+std::string headerOnlyPng(std::uint32_t w, std::uint32_t h) {
+    std::string ihdr = "IHDR";
+    for (std::uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) ihdr += char(v >> s);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    std::uint32_t crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), uInt(ihdr.size())));
+    std::string png = kPng.substr(0, 8) + std::string("\0\0\0\x0d", 4) + ihdr;
+    for (int s = 24; s >= 0; s -= 8) png += char(crc >> s);
+    return png + kPng.substr(kPng.size() - 12);  // the end chunk
+}
 
 // Until every file asked for is read and its result handed to the mailbox.
 void waitForWorkers(const Stage::Mailbox& box) {
@@ -214,6 +243,63 @@ TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
         {"picture not a PNG",
          [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", "GIF89a"}}); },
          "not a PNG"},
+        // What the path names, checked on the opened file.
+        {"empty file", [](const fs::path& p) { spit(p, ""); }, "empty file"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file (a FIFO)"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file (a directory)"},
+        {"link to a good file", [&](const fs::path& p) { fs::create_symlink(dir_ / "good.umv", p); },
+         "symbolic link (not followed)"},
+        {"link loop",
+         [](const fs::path& p) {
+             fs::create_symlink(p.filename().string() + ".2", p);
+             fs::create_symlink(p.filename(), p.string() + ".2");
+         },
+         "symbolic link loop"},
+        // The end record, refused on its own counts before the archive's directory is parsed.
+        {"end record claims 65535 entries",
+         [](const fs::path& p) { spit(p, std::string(100, 'x') + endRecord(65535, 65535u * 46, 0)); },
+         "too many entries (65535"},
+        {"64-bit archive",
+         [&](const fs::path& p) {
+             std::string b = good;
+             std::string locator = "PK\6\7" + std::string(16, '\0');
+             b.insert(b.size() - 22, locator);
+             spit(p, b);
+         },
+         "64-bit"},
+        {"two end records",
+         [&](const fs::path& p) {
+             std::string b = good, record = good.substr(good.size() - 22);
+             b[b.size() - 2] = 22;  // the first record's comment is the second record
+             spit(p, b + record);
+         },
+         "more than one end record"},
+        {"duplicate entry",
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", kPng}, {"pics/page.pnh", kPng}});
+             std::string b = slurp(p);
+             for (size_t at; (at = b.find("pics/page.pnh")) != std::string::npos;) b[at + 12] = 'g';
+             spit(p, b);
+         },
+         "duplicate entry \"pics/page.png\""},
+        {"entry name with a line break",
+         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/a\nb.png", kPng}}); },
+         "unsafe entry name \"pics/a\\nb.png\""},
+        // Five 4096 x 4096 pictures need 320 MiB: refused on their headers, before any is decoded
+        // (their data is missing, so decoding one would fail otherwise).
+        {"pictures declare too much",
+         [](const fs::path& p) {
+             std::vector<std::pair<std::string, std::string>> entries;
+             std::string xml = "<movie class=\"LoadedMovie\" width=\"640\" height=\"480\">";
+             for (int i = 0; i < 5; ++i) {
+                 std::string file = "pics/" + std::to_string(i) + ".png";
+                 xml += "<picture name=\"p" + std::to_string(i) + "\" file=\"" + file + "\"/>";
+                 entries.push_back({file, headerOnlyPng(4096, 4096)});
+             }
+             entries.insert(entries.begin(), {"movie.xml", xml + "</movie>"});
+             writeZip(p, entries);
+         },
+         "decoded"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -305,6 +391,163 @@ TEST_F(LoaderTest, CancelledAndLateLoadsNeverShow) {
     }
     EXPECT_TRUE(gone.expired());
     settle();
+}
+
+// Records what the workers do, and can hold a load before one of its pictures until released.
+class WorkerWatch {
+public:
+    WorkerWatch() {
+        setLoadWatcher([this](const LoadEvent& e) { seen(e); });
+    }
+    ~WorkerWatch() {
+        release();
+        setLoadWatcher(nullptr);
+    }
+    void holdAt(const std::string& url, std::size_t picture) {
+        std::lock_guard<std::mutex> lock(mu_);
+        holdUrl_ = url, holdPicture_ = picture;
+    }
+    bool waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return held_; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mu_);
+        holdUrl_.clear();
+        cv_.notify_all();
+    }
+    std::vector<std::string> log() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return log_;
+    }
+    int mostReadsOfOneLoader() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return most_;
+    }
+
+private:
+    void seen(const LoadEvent& e) {
+        std::unique_lock<std::mutex> lock(mu_);
+        switch (e.kind) {
+            case LoadEvent::Kind::Start:
+                log_.push_back("start " + e.url);
+                most_ = std::max(most_, ++reading_[e.loader]);
+                break;
+            case LoadEvent::Kind::End:
+                log_.push_back("end " + e.url);
+                --reading_[e.loader];
+                break;
+            case LoadEvent::Kind::Picture:
+                log_.push_back(e.url + " #" + std::to_string(e.picture));
+                if (e.url == holdUrl_ && e.picture == holdPicture_) {
+                    held_ = true;
+                    cv_.notify_all();
+                    cv_.wait(lock, [&] { return holdUrl_.empty(); });
+                }
+                break;
+        }
+    }
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::string holdUrl_;
+    std::size_t holdPicture_ = 0;
+    bool held_ = false;
+    std::vector<std::string> log_;
+    std::map<const void*, int> reading_;
+    int most_ = 0;
+};
+
+TEST_F(LoaderTest, ACancelledLoadStopsAtItsNextPictureAndTheNextWaitsForIt) {
+    std::vector<MoviePicture> pictures;
+    for (int i = 0; i < 12; ++i) pictures.push_back({"p" + std::to_string(i), kTinyPng});
+    pictures[0].name = "page";
+    ASSERT_TRUE(writeMovieFile(dir_ / "many.umv", "LoadedMovie", 640, 480, pictures));
+    WorkerWatch watch;
+    watch.holdAt("many.umv", 2);
+    auto l = loadInHolder("many.umv");
+    ASSERT_TRUE(watch.waitUntilHeld());
+    // While picture 2 is held: a new load cancels this one, and must not start beside it.
+    l->load(URLRequest("vondrik/2.umv"));
+    watch.release();
+    settle();
+    ASSERT_EQ(l->status(), Loader::Status::Loaded);
+    auto movie = std::dynamic_pointer_cast<LoadedMovie>(l->content());
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->assets->path, "vondrik/2.umv");
+    const std::vector<std::string> expected = {"start many.umv", "many.umv #0",  "many.umv #1",
+                                               "many.umv #2",    "end many.umv", "start vondrik/2.umv",
+                                               "vondrik/2.umv #0", "end vondrik/2.umv"};
+    EXPECT_EQ(watch.log(), expected);
+    EXPECT_EQ(watch.mostReadsOfOneLoader(), 1);
+    EXPECT_TRUE(h_.traces.empty());
+}
+
+TEST_F(LoaderTest, APathSwappedForAFifoNeverStallsTheWorkers) {
+    // The path flips between a good file and a FIFO as fast as it can while loads run: a read
+    // that opened the FIFO would wait for a writer forever.
+    const fs::path target = dir_ / "vondrik/swap.umv", fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const fs::path a = dir_ / "a.tmp", b = dir_ / "b.tmp";
+        for (int i = 0; !stop; ++i) {
+            const fs::path& from = i % 2 ? fifo : dir_ / "good.umv";
+            const fs::path& via = i % 2 ? b : a;
+            if (::link(from.c_str(), via.c_str()) == 0) ::rename(via.c_str(), target.c_str());
+        }
+    });
+    int loaded = 0, refused = 0;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<Ptr<Loader>> loaders;
+        for (int i = 0; i < 10; ++i) loaders.push_back(loadInHolder("vondrik/swap.umv"));
+        waitForWorkers(*h_.stage->mailbox());
+        ASSERT_EQ(h_.stage->pendingLoads(), 0) << "a worker is stuck, round " << round;
+        h_.tick();
+        for (auto& l : loaders) {
+            loaded += l->status() == Loader::Status::Loaded;
+            refused += l->status() == Loader::Status::Failed;
+        }
+        holder_->removeAllChildren();
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(loaded + refused, 300);
+    for (auto& t : h_.traces)
+        EXPECT_TRUE(t.find("not a regular file (a FIFO)") != std::string::npos ||
+                    t.find("file not found") != std::string::npos)
+            << t;
+}
+
+TEST(Trace, OutsideTextCannotSplitOrColourALine) {
+    Harness h;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain text stays", "plain text stays"},
+        {"line\nbreak and\r\ncarriage", "line\\nbreak and\\r\\ncarriage"},
+        {"tab\there", "tab\\there"},
+        {"escape \x1b[31mred\x1b[0m bell \a del \x7f", "escape \\x1b[31mred\\x1b[0m bell \\x07 del \\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"\xd8\xa3\xd8\xad\xd8\xb3\xd9\x86\xd8\xaa", "\xd8\xa3\xd8\xad\xd8\xb3\xd9\x86\xd8\xaa"},  // Arabic passes
+        {"next line \xc2\x85 csi \xc2\x9b", "next line \\u0085 csi \\u009b"},
+        {"separator \xe2\x80\xa8 end", "separator \\u2028 end"},
+        {"cut \xd8 and \xff and overlong \xc0\xaf", "cut \\xd8 and \\xff and overlong \\xc0\\xaf"},
+        {std::string("nul \0 inside", 12), "nul \\x00 inside"},
+    };
+    for (auto& [in, out] : cases) {
+        h.traces.clear();
+        trace(in);
+        ASSERT_EQ(h.traces.size(), 1u);
+        EXPECT_EQ(h.traces[0], out);
+    }
+    // A path with a line break is refused in one line that shows the break.
+    auto root = create<Sprite>();
+    h.stage->setRoot(root);
+    auto l = create<Loader>();
+    root->addChild(l);
+    h.traces.clear();
+    l->load(URLRequest("vondrik/1.umv\nloader: forged line"));
+    ASSERT_EQ(h.traces.size(), 1u);
+    EXPECT_EQ(h.traces[0].find('\n'), std::string::npos);
+    EXPECT_NE(h.traces[0].find("1.umv\\nloader: forged"), std::string::npos) << h.traces[0];
 }
 
 TEST_F(LoaderTest, StageGoneBeforeTheLoadFinishes) {

@@ -294,18 +294,21 @@ TEST_F(BookFrames, EachVisitLoadsAnewAndHomeUnloadsOnlyTheLatest) {
     EXPECT_TRUE(booksShown(r).empty());
     EXPECT_EQ(first->status(), Loader::Status::Empty);
 
-    // Second visit, left by a side-menu entry: no unload, and nothing of it shows elsewhere.
+    // Second visit, left by a side-menu entry: no unload by the shell, but the loader left the
+    // stage with its holder and released the book there and then.
     r.go("/button_4");
     Ptr<Loader> second = r.shell->myLoader;
     EXPECT_NE(second, first);
     waitForLoads(r);
     r.h.tick();
     ASSERT_EQ(booksShown(r).size(), 1u);
+    WeakPtr<DisplayObject> secondBook = second->content();
     EXPECT_EQ(r.go("/entry_rr2/button_15"), 5);
     EXPECT_TRUE(booksShown(r).empty());
-    EXPECT_EQ(second->status(), Loader::Status::Loaded);
+    EXPECT_EQ(second->status(), Loader::Status::Empty);
+    EXPECT_TRUE(secondBook.expired()) << "the book movie is still held";
 
-    // Third visit: Home unloads this one and leaves the dropped one alone.
+    // Third visit: Home unloads this one.
     r.go("/button_4");
     Ptr<Loader> third = r.shell->myLoader;
     EXPECT_NE(third, second);
@@ -314,7 +317,7 @@ TEST_F(BookFrames, EachVisitLoadsAnewAndHomeUnloadsOnlyTheLatest) {
     ASSERT_EQ(booksShown(r).size(), 1u);
     r.go("/ret");
     EXPECT_EQ(third->status(), Loader::Status::Empty);
-    EXPECT_EQ(second->status(), Loader::Status::Loaded);
+    EXPECT_EQ(second->status(), Loader::Status::Empty);
     EXPECT_TRUE(booksShown(r).empty());
     for (int f = 0; f < 5; ++f, r.h.tick()) EXPECT_TRUE(booksShown(r).empty());
 }
@@ -345,7 +348,7 @@ TEST_F(BookFrames, ALoadUnderWayNeverShowsOffTheBookFrames) {
         entry->fl_ClickToGoToAndPlayFromFrame_11(e);
         EXPECT_EQ(r.rest(), 1);
         for (int f = 0; f < 5; ++f, r.h.tick()) EXPECT_TRUE(booksShown(r).empty());
-        EXPECT_NE(loader->status(), Loader::Status::Loaded);
+        EXPECT_EQ(loader->status(), Loader::Status::Empty);
         EXPECT_EQ(loader->content(), nullptr);
     }
 }
