@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev libpugixml-dev libzip-dev
   fonts-noto-core fonts-hosny-amiri fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
+  clang libclang-rt-dev
   xvfb xdotool imagemagick
   openbox x11-utils
 )

@@ -5,7 +5,9 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 build_san="${SAN_BUILD_DIR:-$root/build-sanitize}"
+# At most four jobs: the machine is shared.
 jobs="$(nproc)"
+[ "$jobs" -gt 4 ] && jobs=4
 
 bash "$root/tools/setup.sh" || { echo "test: setup failed" >&2; exit 1; }
 
