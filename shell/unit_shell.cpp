@@ -2,6 +2,7 @@
 
 #include "common/fonts.h"
 #include "common/stage.h"
+#include "quiz/quiz_pager.h"
 #include "shell/headings.h"
 #include "shell/intro.h"
 #include "shell/settings.h"
@@ -25,6 +26,7 @@ constexpr double kBookHolderX = style::contentX;
 constexpr double kBookHolderY = 0;
 constexpr double kHintY = 724;
 constexpr double kSlimBand = 30;
+constexpr double kIntroStrip = 40;  // the questions intro's label and wheels
 
 template <class T>
 Ptr<DisplayObject> make() {
@@ -186,8 +188,9 @@ void UnitShell::placeScreens() {
                 break;
             case Section::Summary: put("summary", make<Symbol1_16>, style::contentX, style::contentY); break;
             case Section::Questions:
-                // The quiz pager stands here too, once it exists.
                 put("intro", make<question_22>, style::contentX, style::contentY);
+                // Below the intro's strip.
+                put("quiz", make<Question_23>, style::contentX, style::contentY + kIntroStrip);
                 break;
             case Section::Instructions: put("help", make<help_109>, style::contentX, style::contentY); break;
             case Section::Book:

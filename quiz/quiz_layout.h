@@ -1,0 +1,42 @@
+// Where the quiz pager puts its texts, items and buttons, in its own pixels: the origin is the
+// top-left of the questions screen's area below the intro strip, 1014 x 640.
+#pragma once
+
+#include "common/display.h"
+
+namespace quiz::layout {
+
+inline constexpr double kWidth = 1014, kHeight = 640;
+
+// Instructions: reading edge (right) and top of each line.
+inline constexpr double kInstructionRight = 984;
+inline constexpr double kInstructionTop = 14;
+inline constexpr double kInstructionPitch = 50;  // second line of the true/false instruction
+
+// True/false steps: the statement ends at its reading edge; the "2" of step 2 stands right of it;
+// the marker stands beside the statement's reading end, never nearer the left edge than kMarkerMinX.
+inline constexpr double kStatementRight = 940;
+inline constexpr double kStatementTop = 214;
+inline constexpr double kDigitRight = 984;
+inline constexpr double kMarkerGap = 36;
+inline constexpr double kMarkerMinX = 40;
+inline constexpr Rect kCard{24, 170, 966, 160};  // drawn under the statement and its marker
+
+// Multiple-choice steps: the question's origin, and its choice letters and closing full stops.
+inline constexpr Point kQuestionOrigin{0, 0};
+// A letter text: its reading edge (right) and top.
+struct TextSpot {
+    double right, top;
+};
+inline constexpr TextSpot kLetterA[3] = {{958, 230}, {958, 230}, {958, 230}};  // steps 41-64, 65, 66-75
+inline constexpr TextSpot kLetterB[3] = {{958, 298}, {958, 298}, {958, 298}};  // steps 41-72, 73, 74-75
+inline constexpr TextSpot kLetterC = {958, 366};                               // steps 41-75
+// A closing full stop: the top-left of its 17-wide box, one per object, for steps
+// 44-46, 48-58, 61-62, 64-65, 68-70 and 72-75.
+inline constexpr Point kStops[6] = {{300, 138}, {300, 138}, {300, 138}, {300, 138}, {300, 138}, {300, 138}};
+
+// Next (reading onwards, at the left) and previous buttons, as on the summary.
+inline constexpr Point kNextButton{24, 584};
+inline constexpr Point kPreviousButton{kWidth - 24 - 52, 584};
+
+}  // namespace quiz::layout

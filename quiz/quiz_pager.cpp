@@ -1,0 +1,262 @@
+#include "quiz/quiz_pager.h"
+
+#include "common/fonts.h"
+#include "quiz/quiz_layout.h"
+#include "quiz/statements_content.h"
+#include "quiz/true_false.h"
+#include "shell/summary.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace quiz {
+
+namespace {
+
+const char* const kFalse = "wrr_25";     // bterr, the false mark, judges correct
+const char* const kTrue = "wrrcopy_29";  // btwr, the true mark, judges correct
+
+// Step 1 first.
+const std::array<const char*, kTrueFalseSteps> kMarkers = {
+    kFalse, kTrue,  kTrue,  kFalse, kTrue, kFalse, kTrue,  kFalse, kTrue,  kFalse,  // 1-10
+    kTrue,  kFalse, kTrue,  kFalse, kTrue, kTrue,  kFalse, kTrue,  kFalse, kTrue,   // 11-20
+    kFalse, kTrue,  kFalse, kTrue,  kTrue, kFalse, kTrue,  kFalse, kTrue,  kFalse,  // 21-30
+    kTrue,  kFalse, kTrue,  kTrue,  kFalse, kTrue, kFalse, kTrue,  kFalse, kTrue,   // 31-40
+};
+
+const std::array<const char*, kChoiceSteps> kChoices = {
+    "qc1_68",                                                                                   // 41
+    "qc2_72",  "qc3_73",  "qc4_74",  "qc5_75",  "qc6_76",  "qc7_77",  "qc8_78",  "qc9_79",       // 42-49
+    "qc10_80", "qc11_81", "qc12_82", "qc13_83", "qc14_84", "qc15_85", "qc16_86", "qc17_87",      // 50-57
+    "qc18_88", "qc19_89", "qc20_90", "qc21_91", "qc22_92",                                       // 58-62
+    "qc24_93", "qc25_94", "qc26_95", "qc27_96", "qc28_97", "qc29_98",                            // 63-68
+    "",                                                                                          // 69
+    "qc31_100", "qc32_101", "qc33_102", "qc33_103", "qc34_104", "qc35_105",                      // 70-75
+};
+
+}  // namespace
+
+const char* markerClassOnStep(int step) {
+    if (step < 1 || step > kTrueFalseSteps) return "";
+    return kMarkers[static_cast<size_t>(step - 1)];
+}
+
+const std::array<const char*, kChoiceSteps>& choiceClasses() { return kChoices; }
+
+Ptr<Clip> makeStepQuestion(const std::string& className) { return create<ChoiceStepPlaceholder>(className); }
+
+}  // namespace quiz
+
+ChoiceStepPlaceholder::ChoiceStepPlaceholder(std::string className) : Clip(1), questionClass_(std::move(className)) {
+    place<Shape>(1, 1, "", [](Shape& s) { s.rect(24, 120, 960, 330, {0xFFF7F9FC, 0, 0xFFD5DCE6, 1.5}, 14); });
+}
+
+namespace {
+
+using namespace quiz::layout;
+
+const TextStyle kInstruction{"Traditional Arabic", 32, true, 0x660066};
+const TextStyle kLetter{"Simplified Arabic", 25, true, 0x005100};
+const TextStyle kDigit{"ALW Cool Hashimy.", 26, false, 0x000099};
+const char* const kTrueFalseLine1 = "اضغط على علامـــة (      ) أمام العبارة الصحيحة وعلامـــة (      ) أمام";
+const char* const kTrueFalseLine2 = ":العبارة الخطأ";
+const char* const kChoiceLine = ": اختـــر الإجابة الصحيحة";
+const char* const kMarkBlanks = "      ";
+
+Ptr<TextObject> endingAt(Ptr<TextObject> t, double right, double top) {
+    t->at(right - t->width(), top);
+    return t;
+}
+
+Ptr<TextObject> stopText() {
+    auto t = create<TextObject>(TextKind::Paragraph, 17, 40);
+    TextParagraph p;
+    p.align = Align::End;
+    p.spans.push_back({".", "Simplified Arabic", 25, true, 0x000099});
+    t->addParagraph(p);
+    return t;
+}
+
+// A mark picture centred in the n-th run of blanks of the first instruction line.
+Ptr<DisplayObject> markInBrackets(size_t n, Ptr<Shape> (*mark)(double)) {
+    auto line = endingAt(TextObject::point(kTrueFalseLine1, kInstruction), kInstructionRight, kInstructionTop);
+    auto rects = line->rangeRectsOf(kMarkBlanks, n);
+    if (rects.empty()) {
+        trace("quiz: no blanks for a mark in the instruction");
+        return nullptr;
+    }
+    const Rect r = rects.front();
+    const double size = std::min(r.w - 6, 34.0);
+    auto pic = mark(size);
+    pic->setPosition(line->x() + r.x + (r.w - size) / 2, line->y() + r.y + (r.h - size) / 2);
+    return pic;
+}
+
+}  // namespace
+
+Question_23::Question_23() : Clip(quiz::kSteps) {
+    addFrameScript(1, &Question_23::frame1);
+    addFrameScript(2, &Question_23::frame2);
+    for (int step = 3; step <= 73; ++step) addFrameScript(step, &Question_23::standStill);
+    addFrameScript(74, &Question_23::frame74);
+    addFrameScript(75, &Question_23::standStill);
+
+    registerFont("Font2_51");
+    registerFont("Font_48");
+    registerFont("Font_50");
+
+    // Paint order: the card, the statements and questions, the pager's texts over them (a
+    // question's backdrop must not hide the letters), the markers, and the buttons last, so that
+    // nothing placed on a step covers a button.
+    placeCard();
+    placeQuestions();
+    placeTexts();
+    placeMarkers();
+    placeButtons();
+    bindChild("button_22", button_22);
+    bindChild("button_23", button_23);
+}
+
+void Question_23::placeCard() {
+    // A card under each statement and its marker.
+    place<Shape>(1, quiz::kTrueFalseSteps, "", [](Shape& s) {
+        s.rect(kCard.x, kCard.y, kCard.w, kCard.h, {0xFFF7F9FC, 0xFFEEF2F8, 0xFFD5DCE6, 1.5}, 16);
+    });
+}
+
+void Question_23::placeTexts() {
+    auto text = [this](int first, int last, std::function<Ptr<TextObject>()> make) {
+        placeWith(first, last, "", typeid(TextObject), [make] { return Ptr<DisplayObject>(make()); });
+    };
+    const int tf = quiz::kTrueFalseSteps, mc = quiz::kFirstChoiceStep, end = quiz::kSteps;
+    text(1, tf, [] {
+        return endingAt(TextObject::point(kTrueFalseLine1, kInstruction), kInstructionRight, kInstructionTop);
+    });
+    text(1, tf, [] {
+        return endingAt(TextObject::point(kTrueFalseLine2, kInstruction), kInstructionRight,
+                        kInstructionTop + kInstructionPitch);
+    });
+    text(2, 2, [] {
+        auto statement = TextObject::point("x", {"Simplified Arabic", 25, true, 0});
+        auto digit = TextObject::point("2", kDigit);
+        // Centred on the statement's line.
+        return endingAt(digit, kDigitRight, kStatementTop + (statement->height() - digit->height()) / 2);
+    });
+    text(mc, end, [] { return endingAt(TextObject::point(kChoiceLine, kInstruction), kInstructionRight, kInstructionTop); });
+
+    struct Range {
+        int first, last;
+        TextSpot spot;
+    };
+    const Range letterA[] = {{41, 64, kLetterA[0]}, {65, 65, kLetterA[1]}, {66, 75, kLetterA[2]}};
+    const Range letterB[] = {{41, 72, kLetterB[0]}, {73, 73, kLetterB[1]}, {74, 75, kLetterB[2]}};
+    const Range letterC[] = {{41, 75, kLetterC}};
+    auto letters = [&](const char* letter, const auto& ranges) {
+        for (const Range& r : ranges)
+            text(r.first, r.last,
+                 [letter, r] { return endingAt(TextObject::point(letter, kLetter), r.spot.right, r.spot.top); });
+    };
+    letters("(أ)", letterA);
+    letters("(ب)", letterB);
+    letters("(ج)", letterC);
+
+    const int stops[6][2] = {{44, 46}, {48, 58}, {61, 62}, {64, 65}, {68, 70}, {72, 75}};
+    for (size_t i = 0; i < 6; ++i) {
+        const Point at = kStops[i];
+        text(stops[i][0], stops[i][1], [at] {
+            auto t = stopText();
+            t->at(at.x, at.y);
+            return t;
+        });
+    }
+
+    // The marks to press, in the instruction's brackets: the true mark first, then the false one.
+    placeWith(1, tf, "", typeid(Shape), [] { return markInBrackets(0, trueMark); });
+    placeWith(1, tf, "", typeid(Shape), [] { return markInBrackets(1, falseMark); });
+}
+
+namespace {
+
+// Where the statement of a step begins on the left, in the pager's pixels: a boxed sentence
+// may not fill its box.
+double statementLineStart(const quiz::Statement& st) {
+    auto probe = create<TrueFalseStatement>(st.className, st.text);
+    TextObject& t = probe->sentence();
+    double start = t.width();
+    for (const Rect& r : t.rangeRects(0, t.text().size())) start = std::min(start, r.x);
+    return kStatementRight - t.width() + std::max(0.0, start);
+}
+
+}  // namespace
+
+void Question_23::placeQuestions() {
+    for (const quiz::Statement& st : quiz::statements()) {
+        if (st.step < 1 || st.step > quiz::kTrueFalseSteps) continue;
+        placeWith(st.step, st.step, "", typeid(TrueFalseStatement), [&st] {
+            auto s = create<TrueFalseStatement>(st.className, st.text);
+            s->setPosition(kStatementRight - s->sentence().width(), kStatementTop);
+            return Ptr<DisplayObject>(s);
+        });
+    }
+    const auto& choices = quiz::choiceClasses();
+    for (int i = 0; i < quiz::kChoiceSteps; ++i) {
+        const int step = quiz::kFirstChoiceStep + i;
+        const std::string cls = choices[size_t(i)];
+        placeWith(step, step, "", typeid(Clip), [cls]() -> Ptr<DisplayObject> {
+            auto q = quiz::makeStepQuestion(cls);
+            if (q) q->setPosition(kQuestionOrigin.x, kQuestionOrigin.y);
+            return q;
+        });
+    }
+}
+
+void Question_23::placeMarkers() {
+    for (const quiz::Statement& st : quiz::statements()) {
+        if (st.step < 1 || st.step > quiz::kTrueFalseSteps) continue;
+        const std::string marker = quiz::markerClassOnStep(st.step);
+        // Beside the statement's reading end, centred on its line.
+        placeWith(st.step, st.step, "", typeid(TrueFalseMarker), [&st, marker]() -> Ptr<DisplayObject> {
+            auto m = makeMarker(marker);
+            if (!m) return nullptr;
+            const double lineH = TextObject::point("x", {"Simplified Arabic", 25, true, 0})->height();
+            const double x = std::max(kMarkerMinX, statementLineStart(st) - kMarkerGap - TrueFalseMarker::kWidth);
+            m->setPosition(x, kStatementTop + (lineH - TrueFalseMarker::kButtonSize) / 2);
+            return m;
+        });
+    }
+}
+
+void Question_23::placeButtons() {
+    auto next = [] {
+        auto b = create<flatgreyplay_17>();
+        b->setPosition(kNextButton.x, kNextButton.y);
+        return Ptr<DisplayObject>(b);
+    };
+    placeWith(1, 73, "button_22", typeid(flatgreyplay_17), next);
+    // Placed anew on step 74, so that step's script wires it again.
+    placeWith(74, 75, "button_22", typeid(flatgreyplay_17), next);
+    placeWith(2, 75, "button_23", typeid(PreviousPageFace), [] {
+        auto b = create<PreviousPageFace>();
+        b->setPosition(kPreviousButton.x, kPreviousButton.y);
+        return Ptr<DisplayObject>(b);
+    });
+}
+
+void Question_23::frame1() {
+    button_22->addEventListener(EventType::Click, this, &Question_23::fl_ClickToGoToNextFrame_7);
+    stop();
+}
+
+void Question_23::frame2() {
+    button_23->addEventListener(EventType::Click, this, &Question_23::fl_ClickToGoToPreviousFrame_9);
+    stop();
+}
+
+void Question_23::frame74() {
+    button_22->addEventListener(EventType::Click, this, &Question_23::fl_ClickToGoToNextFrame_7);
+    stop();
+}
+
+void Question_23::fl_ClickToGoToNextFrame_7(Event&) { nextFrame(); }
+
+void Question_23::fl_ClickToGoToPreviousFrame_9(Event&) { prevFrame(); }

@@ -1,0 +1,57 @@
+// The unit's quiz: seventy-five steps, true/false statements with their markers on steps 1 to 40
+// and multiple-choice questions on steps 41 to 75, stepped one step per click.
+#pragma once
+
+#include "common/button.h"
+#include "common/clip.h"
+
+#include <array>
+#include <string>
+
+namespace quiz {
+
+inline constexpr int kSteps = 75;
+inline constexpr int kTrueFalseSteps = 40;
+inline constexpr int kFirstChoiceStep = kTrueFalseSteps + 1;
+inline constexpr int kChoiceSteps = kSteps - kTrueFalseSteps;
+
+// The marker class beside the statement of a true/false step (1 to 40): the answer key.
+const char* markerClassOnStep(int step);
+// The question class of each multiple-choice step, step 41 first; "" is step 69's question.
+const std::array<const char*, kChoiceSteps>& choiceClasses();
+// The item that stands on a multiple-choice step, by its class name.
+Ptr<Clip> makeStepQuestion(const std::string& className);
+
+}  // namespace quiz
+
+// Stands on a multiple-choice step until the question family is built.
+class ChoiceStepPlaceholder : public Clip {
+public:
+    explicit ChoiceStepPlaceholder(std::string className);
+    const std::string& questionClass() const { return questionClass_; }
+
+private:
+    std::string questionClass_;
+};
+
+class Question_23 : public Clip {
+public:
+    Question_23();
+
+    Ptr<StateButton> button_22;
+    Ptr<StateButton> button_23;
+
+    void fl_ClickToGoToNextFrame_7(Event& event);
+    void fl_ClickToGoToPreviousFrame_9(Event& event);
+
+private:
+    void frame1();
+    void frame2();
+    void frame74();
+    void standStill() { stop(); }
+    void placeCard();
+    void placeQuestions();
+    void placeTexts();
+    void placeMarkers();
+    void placeButtons();
+};
