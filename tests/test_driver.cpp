@@ -76,6 +76,8 @@ TEST(Driver, MalformedNumbersArgumentsAndPathsAreRefused) {
         {"click", "error: usage: click PATH"},
         {"tree now", "error: usage: tree"},
         {"shot", "error: usage: shot FILE.png"},
+        {"where /nothing", "error: no live object at /nothing\n"},
+        {"where /button_1", "at "},
         {"wheel 5 5", "error: usage: wheel X Y N"},
         {"wheel 5 5 0x2", "error: not a position and a number of notches"},
         {"down -3.5 10.25", "hit none\n"},

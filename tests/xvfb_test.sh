@@ -108,6 +108,61 @@ check "unit-title entry returns to the start screen" bash -c \
 click 1155 740   # exit
 check "exit button ends the program with status 0" ended_with_status_0
 
+# --- The pupil's road, clicked in the real window. The headless driver beside the program replays
+# the same clicks: it tells where each object stands and renders what the window should show.
+driver="$(dirname "$program")/unit-driver"
+road=""  # driver commands for everything clicked in the window so far
+drive() {  # drive COMMANDS: the road, then COMMANDS, through the driver
+  printf '%s%s\nquit\n' "$road" "$1" |
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$driver" 2>>"$outdir/driver.err"
+}
+where() {  # where PATH: "X Y", the stage pixel a click on PATH presses
+  drive "where $1" | awk '/^at / {print $2, $3; exit}'
+}
+press() {  # press PATH SECONDS: click PATH in the window, then let SECONDS pass (and as many frames)
+  local xy
+  xy="$(where "$1")"
+  if [ -z "$xy" ]; then echo "   nothing at $1 on the screen"; return 1; fi
+  # shellcheck disable=SC2086
+  click $xy
+  road+="click $1"$'\n'"tick $(awk -v s="$2" 'BEGIN { printf "%d", s * 24 }')"$'\n'
+  sleep "$2"
+}
+stop_at() {  # stop_at NAME: a screenshot of the window, and the driver's picture of the same road
+  shot "$outdir/road-$1.png"
+  drive "shot $outdir/road-$1-driver.png" >/dev/null
+}
+# The window shows what the driver shows: the same pixels but for a little smoothing.
+as_driver() {  # as_driver NAME
+  local n
+  n="$(compare -metric AE -fuzz 12% "$outdir/road-$1.png" "$outdir/road-$1-driver.png" null: 2>&1 | awk '{print int($1)}')"
+  echo "   $n pixels differ from the driver's picture"
+  [ -n "$n" ] && [ "$n" -le 6000 ]
+}
+# The content panel, left of the navigation column.
+content="1010x680+16+104"
+
+xs_start_app
+check "program starts for the pupil's road" xs_wait_first_frame 20
+[ "$fail_count" -eq 0 ] || finish
+sleep 2  # the start screen's entrances end
+road="tick 48"$'\n'
+stop_at start
+check "road: start screen as the driver draws it" as_driver start
+press /button_1 1.5
+stop_at summary
+check "road: summary opens" differs "$outdir/road-start.png" "$outdir/road-summary.png" 20000 "$content"
+check "road: summary as the driver draws it" as_driver summary
+press /summary/button_22 1
+stop_at summary-next
+check "road: next turns the summary page" differs "$outdir/road-summary.png" "$outdir/road-summary-next.png" 5000 "$content"
+check "road: the next page as the driver draws it" as_driver summary-next
+press /summary/button_23 1
+stop_at summary-prev
+check "road: previous turns back" differs "$outdir/road-summary-next.png" "$outdir/road-summary-prev.png" 5000 "$content"
+check "road: back on the first page as the driver draws it" as_driver summary-prev
+check "road: program ends cleanly" xs_stop_app
+
 # --- Under a window manager: the window must be full screen by the manager's own state, not
 # merely as large as the screen (a bare server keeps whatever size was asked for).
 wm_state() {  # wm_state WINDOW: the window manager's state atoms of the window

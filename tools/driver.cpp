@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -124,6 +125,16 @@ int main() {
                     stage.pointerMove(c.x, c.y);
                     out << hitLine(stage.pointerDown(c.x, c.y)) << "\n";
                     stage.pointerUp(c.x, c.y);
+                }
+            }
+        } else if (cmd == "where") {
+            if (arity(1, "where PATH")) {
+                DisplayObject* o = findByPath(stage.root().get(), w[1]);
+                if (!o || !o->onStage()) {
+                    error = "no live object at " + w[1];
+                } else {
+                    Point c = stageCentre(o);
+                    out << "at " << std::lround(c.x) << " " << std::lround(c.y) << "\n";
                 }
             }
         } else if (cmd == "down" || cmd == "up" || cmd == "move") {
