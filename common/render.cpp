@@ -125,30 +125,37 @@ void drawPicture(cairo_t* cr, Picture& pic, double alpha) {
     cairo_restore(cr);
 }
 
-void drawObject(cairo_t* cr, DisplayObject& obj);
+// `cull`: below a clipping sprite, where objects wholly outside the clip are skipped (the tiles of
+// a long strip, the parts of a page zoomed far in). Elsewhere everything is drawn as it is.
+void drawObject(cairo_t* cr, DisplayObject& obj, bool cull);
 
-void drawChildren(cairo_t* cr, DisplayObject& obj) {
+void drawChildren(cairo_t* cr, DisplayObject& obj, bool cull) {
     auto* sprite = dynamic_cast<Sprite*>(&obj);
-    const std::optional<Rect>* clip = sprite && sprite->clipRect() ? &sprite->clipRect() : nullptr;
-    if (!clip) {
-        obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) { drawObject(cr, c); });
-        return;
+    const bool clips = sprite && sprite->clipRect();
+    if (clips) {
+        const Rect& r = *sprite->clipRect();
+        if (r.empty()) return;
+        cairo_save(cr);
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        cairo_clip(cr);
+        cull = true;
     }
-    const Rect& r = **clip;
-    if (r.empty()) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_clip(cr);
-    // Children wholly outside the clip are not drawn at all (a long strip, a page zoomed far in).
-    obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) {
-        if (!c.visible()) return;
-        Rect b = c.localMatrix().applyBounds(c.localBounds());
-        if (!b.intersect(r).empty()) drawObject(cr, c);
-    });
-    cairo_restore(cr);
+    if (!cull) {
+        obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) { drawObject(cr, c, false); });
+    } else {
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Rect shown{x0, y0, x1 - x0, y1 - y0};
+        obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) {
+            if (!c.visible()) return;
+            Rect b = c.localMatrix().applyBounds(c.localBounds());
+            if (!b.intersect(shown).empty()) drawObject(cr, c, true);
+        });
+    }
+    if (clips) cairo_restore(cr);
 }
 
-void drawObject(cairo_t* cr, DisplayObject& obj) {
+void drawObject(cairo_t* cr, DisplayObject& obj, bool cull) {
     const double alpha = obj.alpha();
     if (!obj.visible() || !(alpha > 0)) return;
     Matrix m = obj.localMatrix();
@@ -176,11 +183,11 @@ void drawObject(cairo_t* cr, DisplayObject& obj) {
         }
     } else if (a < 1) {
         cairo_push_group(cr);
-        drawChildren(cr, obj);
+        drawChildren(cr, obj, cull);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, a);
     } else {
-        drawChildren(cr, obj);
+        drawChildren(cr, obj, cull);
     }
     cairo_restore(cr);
 }
@@ -223,7 +230,7 @@ void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int 
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
-    if (auto root = stage.root()) drawObject(cr, *root);
+    if (auto root = stage.root()) drawObject(cr, *root, false);
 
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         trace(std::string("render: ") + cairo_status_to_string(cairo_status(cr)));
