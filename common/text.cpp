@@ -43,6 +43,12 @@ TextObject& TextObject::setFullLigatures(bool on) {
     return *this;
 }
 
+TextObject& TextObject::setBlankRunWidth(double px) {
+    blankRunWidth_ = px > 0 ? px : 0;
+    changed();
+    return *this;
+}
+
 void TextObject::changed() {
     ++revision_;
     metricsValid_ = false;
@@ -76,6 +82,7 @@ const TextMetrics& TextObject::metrics() {
             metrics_.width = kind_ == TextKind::Paragraph ? boxW_ : chars * size * 0.5 + 2 * margin_;
             metrics_.height = kind_ == TextKind::Paragraph ? boxH_ : size * 1.4 * std::max<size_t>(1, paragraphs_.size());
             metrics_.lines = static_cast<int>(paragraphs_.size());
+            metrics_.baseline = size * 1.1;
         }
         metricsValid_ = true;
     }

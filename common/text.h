@@ -32,6 +32,7 @@ struct TextMetrics {
     double width = 0, height = 0;  // of the laid-out text (Point) or the box (Paragraph)
     double inkWidth = 0, inkHeight = 0;
     int lines = 0;
+    double baseline = 0;  // of the first line, from the text's top
 };
 
 // Read-only text: no public setter for its text, alpha or position.
@@ -56,6 +57,11 @@ public:
     // Draws with every ligature the font offers (discretionary ones included).
     TextObject& setFullLigatures(bool on);
     bool fullLigatures() const { return fullLigatures_; }
+    // Every run of two or more blanks inside a paragraph is drawn this many pixels wide, its
+    // blanks sharing the width: a gap typed for a face with wider blanks than the one shown
+    // keeps room for what is put over it. 0 leaves blanks as the face draws them.
+    TextObject& setBlankRunWidth(double px);
+    double blankRunWidth() const { return blankRunWidth_; }
     // Places the text where a layout wants it (used by builders, not by handlers).
     TextObject& at(double px, double py) {
         DisplayObject::setPosition(px, py);
@@ -100,6 +106,7 @@ protected:
     double boxW_, boxH_;
     double margin_ = 0;
     bool fullLigatures_ = false;
+    double blankRunWidth_ = 0;
     std::vector<TextParagraph> paragraphs_;
     uint64_t revision_ = 1;
     bool metricsValid_ = false;

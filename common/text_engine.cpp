@@ -97,6 +97,25 @@ void insertAttr(PangoAttrList* list, PangoAttribute* a, size_t start, size_t end
     pango_attr_list_insert(list, a);
 }
 
+// Each blank of a run of two or more takes an equal share of `width`.
+void widenBlankRuns(PangoAttrList* attrs, const std::string& text, double width) {
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != ' ') {
+            ++i;
+            continue;
+        }
+        size_t end = text.find_first_not_of(' ', i);
+        if (end == std::string::npos) end = text.size();
+        const size_t n = end - i;
+        if (n >= 2) {
+            PangoRectangle ink{0, 0, 0, 0};
+            PangoRectangle logical{0, 0, pangoUnits(width / double(n)), 0};
+            for (size_t k = i; k < end; ++k) insertAttr(attrs, pango_attr_shape_new(&ink, &logical), k, k + 1);
+        }
+        i = end;
+    }
+}
+
 Rect toRect(const PangoRectangle& r, double dx, double dy) {
     return {r.x / double(PANGO_SCALE) + dx, r.y / double(PANGO_SCALE) + dy, r.width / double(PANGO_SCALE),
             r.height / double(PANGO_SCALE)};
@@ -232,6 +251,7 @@ private:
             }
             if (ligatures)
                 insertAttr(attrs, pango_attr_font_features_new("liga=1,clig=1,dlig=1,calt=1"), 0, text.size());
+            if (t.blankRunWidth() > 0) widenBlankRuns(attrs, text, t.blankRunWidth());
 
             LayoutPtr layout = newLayout();
             // Empty lines take their height from the first span's font.
@@ -272,6 +292,7 @@ private:
                 p.x = m + (widest - w) * alignFactor(para.align) - logical[i].x / double(PANGO_SCALE);
             }
             p.y = y;
+            if (i == 0) c->metrics.baseline = p.y + pango_layout_get_baseline(p.layout.get()) / double(PANGO_SCALE);
             inkAll = uniteNonEmpty(inkAll, toRect(inks[i], p.x, p.y));
             bounds = uniteNonEmpty(bounds, toRect(logical[i], p.x, p.y));
             y += logical[i].height / double(PANGO_SCALE);

@@ -1,0 +1,40 @@
+// The quiz's fill-in-the-blank questions: one family, one code path, members built as data.
+#pragma once
+
+#include "common/button.h"
+#include "common/clip.h"
+#include "common/text.h"
+
+#include <cstdint>
+#include <string>
+
+namespace choice {
+struct Member;
+}
+
+class ChoiceQuestion : public Clip {
+public:
+    explicit ChoiceQuestion(const choice::Member& member);
+
+    std::string className() const override;
+    const choice::Member& member() const { return member_; }
+
+    Ptr<ScriptableText> t1, t2, t3, yyy, txt, dot;
+    Ptr<StateButton> q1a, q1b, q1c;
+    int32_t aa = 0;
+
+    void fl_ClickToPosition(Event& e);
+    void flr_ClickToPositionb(Event& e);
+    void flr_ClickToPositionc(Event& e);
+    void kkk();
+
+private:
+    void frame1();
+    void build();
+
+    const choice::Member& member_;
+};
+
+// The member of that class name; "" is the question of step 69, which has no class of its own.
+// Null, with a trace line, for a name the family does not hold.
+Ptr<Clip> makeChoiceQuestion(const std::string& className);
