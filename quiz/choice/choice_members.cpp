@@ -9,6 +9,13 @@ std::string gap(int n) { return std::string(static_cast<size_t>(n), ' '); }
 const std::vector<std::string> kPlainFonts = {"Font_48", "Font_49"};
 const std::vector<std::string> kDigitFonts = {"Font2_51", "Font_48", "Font_49"};
 
+// A blank of one line sized to its full stops.
+void pointBlank(Member& m, double width) {
+    m.dotKind = TextKind::Point;
+    m.dotWidth = width;
+    m.dotHeight = 27.4;
+}
+
 StemPiece piece(Runs runs, Piece kind = Piece::Stem) { return {std::move(runs), kind}; }
 StemPiece piece(std::string text) { return {{bold(std::move(text))}, Piece::Stem}; }
 
@@ -130,9 +137,7 @@ std::vector<Member> build() {
         m.stem = {piece("تستهلك الزراعة وحدها نحو" + gap(6) + "% من جملة موارد مصر"), piece("المائية ")};
         m.gapPiece = 0;
         m.dots = 8;
-        m.dotKind = TextKind::Point;
-        m.dotWidth = 67.95;
-        m.dotHeight = 27.4;
+        pointBlank(m, 67.95);
         m.choices = {Runs{digits("85")}, Runs{digits("45")}, Runs{digits("15")}};
         m.answer = {digits("85"), {" ", Face::DigitsBlank}};
         m.pagerStop = true;
@@ -141,9 +146,7 @@ std::vector<Member> build() {
     {
         Member m = plain("qc26_95", 65, "يقترب دليل التنمية البشرية من الواحد فى الدول",
                          {"المتقدمة", "النامية", "الفقيرة"}, "المتقدمة", 19, true);
-        m.dotKind = TextKind::Point;
-        m.dotWidth = 155.9;
-        m.dotHeight = 27.4;
+        pointBlank(m, 155.9);
         t.push_back(m);
     }
     {
@@ -177,9 +180,7 @@ std::vector<Member> build() {
     {
         Member m = plain("qc33_103", 73, "من عوامل قيام الصناعة القرب من مراكز الاستهلاك وهى",
                          {"الأسواق", "المناجم", "الموانى"}, "الأسواق ", 16, true);
-        m.dotKind = TextKind::Point;
-        m.dotWidth = 131.9;
-        m.dotHeight = 27.4;
+        pointBlank(m, 131.9);
         t.push_back(m);
     }
     t.push_back(plain("qc34_104", 74, "من أهداف التنمية الاقتصادية توفير فرص العمل والحد من",

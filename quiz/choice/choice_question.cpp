@@ -190,6 +190,9 @@ void ChoiceQuestion::build() {
             if (!rects.empty()) gapMiddle = p.x() + rects.front().x + rects.front().w / 2;
         }
     }
+    // Between two pieces of the sentence the blank's texts stand in its middle too.
+    if (m.gapPiece < 0 && m.blankAfter < int(pieces.size()) && m.stem[size_t(m.blankAfter)].kind == Piece::Stem)
+        gapMiddle = blankRight - room / 2;
     const double dotBoxWidth = dotText->kind() == TextKind::Paragraph ? m.dotWidth : dotText->width();
     const double answerBoxWidth = m.wrapAnswerWidth > 0 ? m.wrapAnswerWidth : answer->width();
     const double dotRight = gapMiddle >= 0 ? gapMiddle + inkWidth(*dotText) / 2 : blankRight;
