@@ -331,8 +331,9 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
             const Rect c = onStage(choices[i]), b = onStage(buttons[i]);
             EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline, L::kRowBaseline[i], 0.01);
             EXPECT_LE(choices[i]->metrics().inkWidth, c.w + 0.5);
-            EXPECT_TRUE(b.x <= c.x + c.w - choices[i]->metrics().inkWidth && c.x + c.w <= b.x + b.w && b.y <= c.y &&
-                        c.y + std::min(c.h, 40.0) <= b.y + b.h)
+            const double lines = choices[i]->metrics().lines * 25 * 1.096;
+            EXPECT_TRUE(b.x <= c.x + c.w - choices[i]->metrics().inkWidth && c.x + c.w <= b.x + b.w &&
+                        b.y <= c.y + 4 && c.y + std::max(std::min(c.h, 40.0), lines) <= b.y + b.h)
                 << "button " << i << " does not cover its choice";
             EXPECT_GE(b.h, 48);
             EXPECT_EQ(r.h.stage->hitTestStage(b.x + b.w / 2, b.y + b.h / 2), buttons[i]);

@@ -7,7 +7,7 @@ namespace choice::layout {
 
 // The stem's line and the three choice rows, by baseline.
 inline constexpr double kStemBaseline = 170;
-inline constexpr double kRowBaseline[3] = {262, 330, 398};
+inline constexpr double kRowBaseline[3] = {262, 340, 418};
 // Reading edges (right): of a stem on a step without the pager's full stop, of the letters
 // "(أ)", "(ب)", "(ج)", and of the choices beside them.
 inline constexpr double kStemRight = 984;
@@ -15,7 +15,7 @@ inline constexpr double kLetterRight = 958;
 inline constexpr double kChoiceRight = 900;
 // The feedback line under the choices, its box's centre on this x.
 inline constexpr double kFeedbackCentreX = kChoiceRight - 60;
-inline constexpr double kFeedbackTop = 440;
+inline constexpr double kFeedbackTop = 458;
 // Room between a stem piece and the blank beside it.
 inline constexpr double kSlotPad = 6;
 // The pager's closing full stop: a box this wide, its stop at the box's right, and the room

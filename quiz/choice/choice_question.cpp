@@ -235,8 +235,11 @@ void ChoiceQuestion::build() {
     const double left = std::min(L::kChoiceRight - widest - 16, buttonRight - kMinButtonWidth);
     const char* names[3] = {"q1a", "q1b", "q1c"};
     for (size_t i = 0; i < 3; ++i) {
-        const double top = std::min(L::kRowBaseline[i] - 38, choices[i]->y() - 4);
-        const double bottom = std::max(L::kRowBaseline[i] + 16, choices[i]->y() + choices[i]->height() + 2);
+        // A wrapping choice may run below its box.
+        TextObject& c = *choices[i];
+        const double lines = std::max(1, c.metrics().lines) * 25 * kChoiceLine;
+        const double top = L::kRowBaseline[i] - 36;
+        const double bottom = std::max(L::kRowBaseline[i] + 16, c.y() + std::max(c.height(), lines) + 6);
         const double w = buttonRight - left, h = bottom - top;
         place<StateButton>(1, 1, names[i], [left, top, w, h](StateButton& b) {
             dressChoiceButton(b, w, h);
