@@ -1,16 +1,20 @@
 // A storm of presses, moves and releases over whatever is on screen, with frames passing in
 // between: nothing crashes (the sanitizer build watches memory), and after every event and every
 // frame the unit is in a state a pupil could have reached: the root rests only on its screens,
-// and the book shows only on the book frames.
+// the quiz pager and every answer marker stand still on one of their frames, and the book shows
+// only on the book frames.
 // A failing seed prints itself; UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
 #include "support.h"
 
 #include "button.h"
 #include "loader.h"
+#include "quiz/quiz_pager.h"
+#include "quiz/true_false.h"
 #include "shell/unit_shell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,7 @@ struct Storm {
     std::deque<std::string> recent;  // the last events, for the failure report
     std::set<int> restedOn;
     long events = 0;
+    int deepestStep = 0;  // of the quiz pager
 
     explicit Storm(unsigned seed) : rng(seed) { shell = h.start<UnitShell>(); }
 
@@ -46,6 +51,15 @@ struct Storm {
         const int frame = shell->currentFrame();
         static const std::set<int> resting = {1, 3, 5, 7, 41};
         if (!shell->isPlaying() && !resting.count(frame)) why << "root stopped on frame " << frame << "; ";
+        visitTree(shell.get(), [&](DisplayObject* o) {
+            if (auto* m = dynamic_cast<TrueFalseMarker*>(o)) {
+                if (m->isPlaying() || m->currentFrame() < 1 || m->currentFrame() > 3)
+                    why << pathOf(m) << " on frame " << m->currentFrame() << (m->isPlaying() ? " playing" : "") << "; ";
+            } else if (auto* q = dynamic_cast<Question_23*>(o)) {
+                deepestStep = std::max(deepestStep, q->currentFrame());
+                if (q->isPlaying()) why << "quiz pager playing on step " << q->currentFrame() << "; ";
+            }
+        });
         if (!onBookFrames(frame)) {
             if (h.platform.cursor != CursorStyle::Auto) why << "hand cursor on frame " << frame << "; ";
             bool loader = false;
@@ -69,10 +83,30 @@ struct Storm {
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
 
-    // A random point, or one on a random target.
+    // Where the storm leans for a while: a screen's subtree, and its forward button.
+    std::string focus, forward;
+    void refocus() {
+        static const std::pair<const char*, const char*> kinds[] = {
+            {"", ""}, {"/quiz", "/quiz/button_22"}, {"/summary", "/summary/button_22"}};
+        auto& k = kinds[rng() % std::size(kinds)];
+        focus = k.first;
+        forward = k.second;
+    }
+
+    // A random point, or one on a random target: within the focus while it is on the stage, and
+    // there mostly its forward button, so that the storm goes deep into the pagers.
     Point somewhere(std::string& what) {
         auto t = targets();
-        if (!t.empty() && rng() % 3 != 0) {
+        if (!focus.empty()) {
+            std::vector<DisplayObject*> inside;
+            for (auto* o : t)
+                if (pathOf(o).rfind(focus + "/", 0) == 0) inside.push_back(o);
+            if (!inside.empty()) {
+                DisplayObject* fwd = rng() % 4 ? findByPath(shell.get(), forward) : nullptr;
+                t = fwd && fwd->onStage() ? std::vector<DisplayObject*>{fwd} : inside;
+            }
+        }
+        if (!t.empty() && rng() % 4 != 0) {
             DisplayObject* o = t[rng() % t.size()];
             Point c = stageCentre(o);
             what = pathOf(o);
@@ -99,13 +133,16 @@ struct Storm {
     std::string step() {
         std::string what;
         char buf[96];
-        auto pointer = [&](const char* kind, DisplayObject* (Stage::*fn)(double, double)) {
-            Point p = somewhere(what);
+        auto at = [&](const char* kind, DisplayObject* (Stage::*fn)(double, double), Point p) {
             std::snprintf(buf, sizeof buf, "%s %.1f %.1f", kind, p.x, p.y);
             note(std::string(buf) + (what.empty() ? "" : " (" + what + ")"));
             (h.stage.get()->*fn)(p.x, p.y);
             return broken();
         };
+        auto pointer = [&](const char* kind, DisplayObject* (Stage::*fn)(double, double)) {
+            return at(kind, fn, somewhere(what));
+        };
+        if (events % 1200 == 0) refocus();
         switch (rng() % 10) {
             case 0:
             case 1:
@@ -124,11 +161,14 @@ struct Storm {
             case 4: return pointer("up", &Stage::pointerUp);
             case 5:
             case 6: return pointer("move", &Stage::pointerMove);
-            default: {  // a click, as a pupil makes it: press, maybe slide a little, release
-                if (auto b = pointer("down", &Stage::pointerDown); !b.empty()) return b;
-                if (rng() % 4 == 0)
-                    if (auto b = pointer("move", &Stage::pointerMove); !b.empty()) return b;
-                return pointer("up", &Stage::pointerUp);
+            default: {  // a click, as a pupil makes it: press, maybe slide, release near the press
+                Point p = somewhere(what);
+                if (auto b = at("down", &Stage::pointerDown, p); !b.empty()) return b;
+                if (rng() % 4 == 0) {
+                    p = somewhere(what);
+                    if (auto b = at("move", &Stage::pointerMove, p); !b.empty()) return b;
+                }
+                return at("up", &Stage::pointerUp, {p.x + uniform(-2, 2), p.y + uniform(-2, 2)});
             }
         }
     }
@@ -158,6 +198,7 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
     long perSeed = envNumber("UNIT_STORM_EVENTS", 5000);
     if (long only = envNumber("UNIT_STORM_SEED", 0)) seeds = {unsigned(only)};
     long total = 0;
+    int deepestStep = 0;
     std::set<int> restedOn;
     for (unsigned seed : seeds) {
         Storm s(seed);
@@ -174,11 +215,13 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
         }
         if (!why.empty()) ADD_FAILURE() << s.report(seed, why);
         total += s.events;
+        deepestStep = std::max(deepestStep, s.deepestStep);
         restedOn.insert(s.restedOn.begin(), s.restedOn.end());
         s.h.traces.clear();
     }
-    std::printf("storm: %ld events over %zu seeds\n", total, seeds.size());
+    std::printf("storm: %ld events over %zu seeds, quiz steps up to %d\n", total, seeds.size(), deepestStep);
     if (seeds.size() > 1) {  // the storm went round every screen
         for (int f : {1, 3, 5, 7, 41}) EXPECT_TRUE(restedOn.count(f)) << "never rested on frame " << f;
+        EXPECT_EQ(deepestStep, 75) << "the quiz was not paged through";
     }
 }
