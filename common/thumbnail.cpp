@@ -16,6 +16,7 @@ namespace {
 
 struct Job {
     std::string source;
+    std::filesystem::path file;  // resolved on the main thread, which owns the program's folder
     int maxW = 0, maxH = 0;
     std::weak_ptr<const void> owner;
     std::shared_ptr<Stage::Mailbox> mailbox;
@@ -32,7 +33,7 @@ void work(Job job) {
     std::string error;
     if (std::string why = moviePathRefusal(job.source); !why.empty()) {
         error = "refused: " + why;
-    } else if (auto assets = readMovieFile(Stage::programDir() / job.source, error)) {
+    } else if (auto assets = readMovieFile(job.file, error)) {
         auto pic = pickPicture(*assets);
         if (!pic) error = "the movie holds no picture";
         else if (!(small = shrinkToFit(*pic, job.maxW, job.maxH))) error = "the picture cannot be shrunk";
@@ -93,7 +94,7 @@ void loadThumbnail(const std::shared_ptr<Stage::Mailbox>& mailbox, const std::st
                    int maxHeight, std::weak_ptr<const void> owner, ThumbnailDone done) {
     if (!mailbox || !done) return;
     mailbox->pendingLoads.fetch_add(1);
-    workers().submit({source, maxWidth, maxHeight, std::move(owner), mailbox, std::move(done)});
+    workers().submit({source, Stage::programDir() / source, maxWidth, maxHeight, std::move(owner), mailbox, std::move(done)});
 }
 
 std::shared_ptr<Image> shrinkToFit(const Image& pic, int maxW, int maxH) {
