@@ -28,12 +28,16 @@ inline constexpr Point kQuestionOrigin{0, 0};
 struct TextSpot {
     double right, top;
 };
-inline constexpr TextSpot kLetterA[3] = {{958, 230}, {958, 230}, {958, 230}};  // steps 41-64, 65, 66-75
-inline constexpr TextSpot kLetterB[3] = {{958, 298}, {958, 298}, {958, 298}};  // steps 41-72, 73, 74-75
-inline constexpr TextSpot kLetterC = {958, 366};                               // steps 41-75
+// Each letter stands on its choice's baseline (the choice rows of quiz/choice/choice_layout.h).
+inline constexpr TextSpot kLetterA[3] = {{958, 233.9}, {958, 233.9}, {958, 233.9}};  // steps 41-64, 65, 66-75
+inline constexpr TextSpot kLetterB[3] = {{958, 311.9}, {958, 311.9}, {958, 311.9}};  // steps 41-72, 73, 74-75
+inline constexpr TextSpot kLetterC = {958, 389.9};                                 // steps 41-75
 // A closing full stop: the top-left of its 17-wide box, one per object, for steps
-// 44-46, 48-58, 61-62, 64-65, 68-70 and 72-75.
-inline constexpr Point kStops[6] = {{300, 138}, {300, 138}, {300, 138}, {300, 138}, {300, 138}, {300, 138}};
+// 44-46, 48-58, 61-62, 64-65, 68-70 and 72-75. Each stands on the stem's baseline, at the reading
+// end of the widest sentence of its range; the questions end their sentences there.
+inline constexpr int kStopSteps[6][2] = {{44, 46}, {48, 58}, {61, 62}, {64, 65}, {68, 70}, {72, 75}};
+inline constexpr Point kStops[6] = {{408, 143.28}, {349, 143.28}, {384, 143.28},
+                                    {376, 143.28}, {353, 143.28}, {310, 143.28}};
 
 // Next (reading onwards, at the left) and previous buttons, as on the summary.
 inline constexpr Point kNextButton{24, 584};

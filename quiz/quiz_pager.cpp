@@ -1,6 +1,7 @@
 #include "quiz/quiz_pager.h"
 
 #include "common/fonts.h"
+#include "quiz/choice/choice_question.h"
 #include "quiz/quiz_layout.h"
 #include "quiz/statements_content.h"
 #include "quiz/true_false.h"
@@ -43,13 +44,8 @@ const char* markerClassOnStep(int step) {
 
 const std::array<const char*, kChoiceSteps>& choiceClasses() { return kChoices; }
 
-Ptr<Clip> makeStepQuestion(const std::string& className) { return create<ChoiceStepPlaceholder>(className); }
 
 }  // namespace quiz
-
-ChoiceStepPlaceholder::ChoiceStepPlaceholder(std::string className) : Clip(1), questionClass_(std::move(className)) {
-    place<Shape>(1, 1, "", [](Shape& s) { s.rect(24, 120, 960, 330, {0xFFF7F9FC, 0, 0xFFD5DCE6, 1.5}, 14); });
-}
 
 namespace {
 
@@ -160,10 +156,9 @@ void Question_23::placeTexts() {
     letters("(ب)", letterB);
     letters("(ج)", letterC);
 
-    const int stops[6][2] = {{44, 46}, {48, 58}, {61, 62}, {64, 65}, {68, 70}, {72, 75}};
     for (size_t i = 0; i < 6; ++i) {
         const Point at = kStops[i];
-        text(stops[i][0], stops[i][1], [at] {
+        text(kStopSteps[i][0], kStopSteps[i][1], [at] {
             auto t = stopText();
             t->at(at.x, at.y);
             return t;
@@ -203,7 +198,7 @@ void Question_23::placeQuestions() {
         const int step = quiz::kFirstChoiceStep + i;
         const std::string cls = choices[size_t(i)];
         placeWith(step, step, "", typeid(Clip), [cls]() -> Ptr<DisplayObject> {
-            auto q = quiz::makeStepQuestion(cls);
+            auto q = makeChoiceQuestion(cls);
             if (q) q->setPosition(kQuestionOrigin.x, kQuestionOrigin.y);
             return q;
         });

@@ -19,20 +19,8 @@ inline constexpr int kChoiceSteps = kSteps - kTrueFalseSteps;
 const char* markerClassOnStep(int step);
 // The question class of each multiple-choice step, step 41 first; "" is step 69's question.
 const std::array<const char*, kChoiceSteps>& choiceClasses();
-// The item that stands on a multiple-choice step, by its class name.
-Ptr<Clip> makeStepQuestion(const std::string& className);
 
 }  // namespace quiz
-
-// Stands on a multiple-choice step until the question family is built.
-class ChoiceStepPlaceholder : public Clip {
-public:
-    explicit ChoiceStepPlaceholder(std::string className);
-    const std::string& questionClass() const { return questionClass_; }
-
-private:
-    std::string questionClass_;
-};
 
 class Question_23 : public Clip {
 public:

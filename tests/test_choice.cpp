@@ -9,6 +9,7 @@
 #include "quiz/choice/choice_layout.h"
 #include "quiz/choice/choice_members.h"
 #include "quiz/choice/choice_question.h"
+#include "quiz/quiz_pager.h"
 #include "render.h"
 
 #include <gtest/gtest.h>
@@ -504,6 +505,74 @@ TEST_F(ChoiceTest, TextsPlacedByTheirBaselineSitOnOneLine) {
             for (int cx = 20 + 150 * i; cx < 150 + 150 * i; ++cx)
                 if ((px[size_t(y) * 400 + cx] & 0xFF) > 0x40 && (px[size_t(y) * 400 + cx] >> 16 & 0xFF) < 0x80) lowest = y;
         EXPECT_NEAR(lowest, baseline, 2) << i;
+    }
+}
+
+// Sentence ink of a question, in stage pixels: its stem pieces, the blank and the answer.
+Rect sentenceOf(ChoiceQuestion& q, TextObject* first) {
+    Rect out{1e9, 1e9, 0, 0};
+    double right = -1e9;
+    auto add = [&](TextObject* t) {
+        const Rect r = inkOnStage(t);
+        out.x = std::min(out.x, r.x);
+        right = std::max(right, r.x + r.w);
+    };
+    for (auto* p : stemPieces(q, first)) add(p);
+    add(q.dot.get());
+    add(q.yyy.get());
+    out.w = right - out.x;
+    return out;
+}
+
+TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
+    Harness h;
+    auto pager = h.start<Question_23>();
+    auto on = [&](const std::string& text) {
+        std::vector<TextObject*> out;
+        for (auto& c : pager->children())
+            if (auto* t = dynamic_cast<TextObject*>(c.get()))
+                if (t->text() == text) out.push_back(t);
+        return out;
+    };
+    for (int step = 1; step <= 75; ++step) {
+        if (step > 1) ASSERT_EQ(h.click("/button_22"), "/button_22");
+        ASSERT_EQ(pager->currentFrame(), step);
+        if (step < 41) continue;
+        SCOPED_TRACE("step " + std::to_string(step));
+        ChoiceQuestion* q = nullptr;
+        for (auto& c : pager->children())
+            if (auto* cq = dynamic_cast<ChoiceQuestion*>(c.get())) q = cq;
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->member().step, step);
+        TextObject* first = q->t1 ? q->t1.get() : nullptr;
+        if (!first)
+            for (auto& c : q->children())
+                if (auto* t = dynamic_cast<ScriptableText*>(c.get()); t && t->name().empty()) first = t;
+        ASSERT_NE(first, nullptr);
+        TextObject* choices[3] = {first, q->t2.get(), q->t3.get()};
+        StateButton* buttons[3] = {q->q1a.get(), q->q1b.get(), q->q1c.get()};
+        const char* letters[3] = {"(أ)", "(ب)", "(ج)"};
+        for (int i = 0; i < 3; ++i) {
+            auto shown = on(letters[i]);
+            ASSERT_EQ(shown.size(), 1u) << letters[i];
+            const Rect l = onStage(shown[0]), c = onStage(choices[i]), b = onStage(buttons[i]);
+            // On the choice's baseline, just right of it, and on its button.
+            EXPECT_NEAR(shown[0]->y() + shown[0]->metrics().baseline, choices[i]->y() + q->y() + choices[i]->metrics().baseline,
+                        0.5);
+            EXPECT_GE(l.x, c.x + c.w + 6) << letters[i] << " runs into its choice";
+            EXPECT_LE(l.x - (c.x + c.w), 40) << letters[i] << " stands apart from its choice";
+            EXPECT_TRUE(b.x <= l.x && l.x + l.w <= b.x + b.w) << letters[i] << " off its button";
+        }
+        auto stops = on(".");
+        ASSERT_EQ(stops.size(), q->member().pagerStop ? 1u : 0u);
+        if (stops.empty()) continue;
+        // At the sentence's reading end, on the stem's line, clear of the blank and the answer.
+        const Rect sentence = sentenceOf(*q, first);
+        const Rect stop = onStage(stops[0]);
+        const double stopInkRight = stop.x + stop.w - 1;
+        EXPECT_LE(stopInkRight, sentence.x);
+        EXPECT_GE(stopInkRight, sentence.x - 6);
+        EXPECT_NEAR(stops[0]->y() + stops[0]->metrics().baseline, q->y() + L::kStemBaseline, 0.5);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "button.h"
 #include "fonts.h"
+#include "quiz/choice/choice_question.h"
 #include "quiz/quiz_layout.h"
 #include "quiz/quiz_pager.h"
 #include "quiz/statements_content.h"
@@ -131,7 +132,7 @@ TEST(QuizPager, EachStepShowsItsTextsAndItems) {
 
         auto statementsShown = r.children<TrueFalseStatement>();
         auto markers = r.children<TrueFalseMarker>();
-        auto questions = r.children<ChoiceStepPlaceholder>();
+        auto questions = r.children<ChoiceQuestion>();
         if (tf) {
             const quiz::Statement& st = statements[size_t(step) - 1];
             ASSERT_EQ(st.step, step);
@@ -147,7 +148,8 @@ TEST(QuizPager, EachStepShowsItsTextsAndItems) {
             EXPECT_TRUE(statementsShown.empty());
             EXPECT_TRUE(markers.empty());
             ASSERT_EQ(questions.size(), 1u);
-            EXPECT_EQ(questions[0]->questionClass(), quiz::choiceClasses()[size_t(step - quiz::kFirstChoiceStep)]);
+            const std::string cls = quiz::choiceClasses()[size_t(step - quiz::kFirstChoiceStep)];
+            EXPECT_EQ(questions[0]->className(), cls.empty() ? "ChoiceQuestion" : cls);
         }
         // No backdrop, statement or question paints over a text of the pager.
         const auto& all = r.pager->children();
@@ -157,7 +159,7 @@ TEST(QuizPager, EachStepShowsItsTextsAndItems) {
             const Rect tb = stageBounds(t);
             for (size_t j = i + 1; j < all.size(); ++j) {
                 auto* o = all[j].get();
-                const bool cover = dynamic_cast<TrueFalseStatement*>(o) || dynamic_cast<ChoiceStepPlaceholder*>(o) ||
+                const bool cover = dynamic_cast<TrueFalseStatement*>(o) || dynamic_cast<ChoiceQuestion*>(o) ||
                                    (dynamic_cast<Shape*>(o) && o->localBounds().w > 200);
                 if (!cover) continue;
                 const Rect ob = stageBounds(o);

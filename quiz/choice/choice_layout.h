@@ -3,6 +3,8 @@
 // and closing full stops line up with them.
 #pragma once
 
+#include "quiz/quiz_layout.h"
+
 namespace choice::layout {
 
 // The stem's line and the three choice rows, by baseline.
@@ -11,7 +13,7 @@ inline constexpr double kRowBaseline[3] = {262, 340, 418};
 // Reading edges (right): of a stem on a step without the pager's full stop, of the letters
 // "(أ)", "(ب)", "(ج)", and of the choices beside them.
 inline constexpr double kStemRight = 984;
-inline constexpr double kLetterRight = 958;
+inline constexpr double kLetterRight = quiz::layout::kLetterC.right;
 inline constexpr double kChoiceRight = 900;
 // The feedback line under the choices, its box's centre on this x.
 inline constexpr double kFeedbackCentreX = kChoiceRight - 60;

@@ -102,15 +102,9 @@ void dressChoiceButton(StateButton& b, double w, double h) {
 namespace choice::layout {
 
 double stopBoxX(int step) {
-    struct Range {
-        int first, last;
-        double x;
-    };
-    // Each range's widest sentence ends at the stem's reading edge.
-    static const Range ranges[] = {{44, 46, 408}, {48, 58, 349}, {61, 62, 384},
-                                   {64, 65, 376}, {68, 70, 353}, {72, 75, 310}};
-    for (auto& r : ranges)
-        if (step >= r.first && step <= r.last) return r.x;
+    namespace Q = quiz::layout;
+    for (size_t i = 0; i < 6; ++i)
+        if (step >= Q::kStopSteps[i][0] && step <= Q::kStopSteps[i][1]) return Q::kStops[i].x;
     return -1;
 }
 
