@@ -1,13 +1,15 @@
 // A storm of presses, moves and releases over whatever is on screen, with frames passing in
 // between: nothing crashes (the sanitizer build watches memory), and after every event and every
 // frame the unit is in a state a pupil could have reached: the root rests only on its screens,
-// the quiz pager and every answer marker stand still on one of their frames, and the book shows
-// only on the book frames.
+// the quiz pager and every answer marker stand still on one of their frames, every
+// multiple-choice question is in one of its five states, and the book shows only on the book
+// frames.
 // A failing seed prints itself; UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
 #include "support.h"
 
 #include "button.h"
 #include "loader.h"
+#include "quiz/choice/choice_question.h"
 #include "quiz/quiz_pager.h"
 #include "quiz/true_false.h"
 #include "shell/unit_shell.h"
@@ -34,6 +36,27 @@ bool hasClassInTree(DisplayObject* root, const std::string& name) {
     return found;
 }
 
+// The state of a multiple-choice question, or "" when its fields match none of the five.
+std::string choiceState(const ChoiceQuestion& q) {
+    if (!q.t2 || !q.t3 || !q.yyy || !q.txt || !q.dot || !q.q1a || !q.q1b || !q.q1c) return "";
+    auto alpha = [](const Ptr<ScriptableText>& t) { return t->alpha() == 1 ? 'F' : t->alpha() == 0.5 ? 'D' : '?'; };
+    auto place = [](const DisplayObject& o) {
+        return o.x() != -800 && o.y() != -800 ? 'I' : o.x() == -800 && o.y() == -800 ? 'A' : o.x() == -800 ? 'X' : '?';
+    };
+    const char shown = q.yyy->alpha() == 1 && q.yyy->visible() ? 'S' : q.yyy->alpha() == 0 || !q.yyy->visible() ? 'H' : '?';
+    const std::string text = q.txt->text();
+    const char said = text.empty() ? '-' : text == "أحسنت" ? 'R' : text == "حاول مرة اخرى" ? 'W' : '?';
+    std::string key = std::to_string(q.aa) + alpha(q.t2) + alpha(q.t3) + shown + place(*q.q1a) + place(*q.q1b) +
+                      place(*q.q1c) + place(*q.dot) + said;
+    static const std::pair<const char*, const char*> states[] = {
+        {"0FFHIIII-", "unanswered"},      {"0DFHIXIIW", "second ruled out"}, {"0FDHIIXIW", "third ruled out"},
+        {"2DDSAAAAR", "answered"},        {"0DDSAXXAW", "revealed"},
+    };
+    for (auto& [k, name] : states)
+        if (key == k) return name;
+    return "";
+}
+
 struct Storm {
     Harness h;
     Ptr<UnitShell> shell;
@@ -42,6 +65,7 @@ struct Storm {
     std::set<int> restedOn;
     long events = 0;
     int deepestStep = 0;  // of the quiz pager
+    std::set<std::string> choiceStates;
 
     explicit Storm(unsigned seed) : rng(seed) { shell = h.start<UnitShell>(); }
 
@@ -55,6 +79,9 @@ struct Storm {
             if (auto* m = dynamic_cast<TrueFalseMarker*>(o)) {
                 if (m->isPlaying() || m->currentFrame() < 1 || m->currentFrame() > 3)
                     why << pathOf(m) << " on frame " << m->currentFrame() << (m->isPlaying() ? " playing" : "") << "; ";
+            } else if (auto* c = dynamic_cast<ChoiceQuestion*>(o)) {
+                if (choiceState(*c).empty()) why << pathOf(c) << " (" << c->className() << ") in no state; ";
+                else choiceStates.insert(choiceState(*c));
             } else if (auto* q = dynamic_cast<Question_23*>(o)) {
                 deepestStep = std::max(deepestStep, q->currentFrame());
                 if (q->isPlaying()) why << "quiz pager playing on step " << q->currentFrame() << "; ";

@@ -128,6 +128,17 @@ press() {  # press PATH SECONDS: click PATH in the window, then let SECONDS pass
   road+="click $1"$'\n'"tick $(awk -v s="$2" 'BEGIN { printf "%d", s * 24 }')"$'\n'
   sleep "$2"
 }
+box_of() {  # box_of PATH MARGIN: the object's bounds and MARGIN pixels round them, as a crop geometry
+  drive "where $1" | awk -v m="$2" '/^box / {
+    x = $2 - m; y = $3 - m; if (x < 0) x = 0; if (y < 0) y = 0
+    printf "%dx%d+%d+%d", $4 + 2 * m, $5 + 2 * m, x, y; exit }'
+}
+frame_is() {  # frame_is PATH N: the driver's replay shows the clip at PATH on frame N
+  local f
+  f="$(drive tree | awk -v p="$1" '$1 == p { for (i = 2; i <= NF; i++) if ($i ~ /^frame=/) { print substr($i, 7); exit } }')"
+  echo "   $1 on frame ${f:-?}"
+  [ "$f" = "$2" ]
+}
 stop_at() {  # stop_at NAME: a screenshot of the window, and the driver's picture of the same road
   shot "$outdir/road-$1.png"
   drive "shot $outdir/road-$1-driver.png" >/dev/null
@@ -161,6 +172,21 @@ press /summary/button_23 1
 stop_at summary-prev
 check "road: previous turns back" differs "$outdir/road-summary-next.png" "$outdir/road-summary-prev.png" 5000 "$content"
 check "road: back on the first page as the driver draws it" as_driver summary-prev
+press /button_2 4   # the questions: the intro plays, then the quiz pager stands on step 1
+stop_at quiz
+check "road: the questions open on the first statement" differs "$outdir/road-summary-prev.png" "$outdir/road-quiz.png" 20000 "$content"
+check "road: the first statement as the driver draws it" as_driver quiz
+# The step's marker and its button that judges right: the marker's class is the answer key.
+marker="$(drive tree | awk '/ class=(wrr_25|wrrcopy_29) / {print $1, $2; exit}')"
+right=bterr; verdict=2
+case "$marker" in *wrrcopy_29*) right=btwr; verdict=3 ;; esac
+marker="${marker%% *}"
+press "$marker/$right" 1
+stop_at true-false
+check "road: the right mark shows a verdict by the marker" differs "$outdir/road-quiz.png" "$outdir/road-true-false.png" 300 \
+  "$(box_of "$marker" 60)"
+check "road: the marker stands on its right-answer frame" frame_is "$marker" "$verdict"
+check "road: the answered statement as the driver draws it" as_driver true-false
 check "road: program ends cleanly" xs_stop_app
 
 # --- Under a window manager: the window must be full screen by the manager's own state, not

@@ -134,7 +134,10 @@ int main() {
                     error = "no live object at " + w[1];
                 } else {
                     Point c = stageCentre(o);
-                    out << "at " << std::lround(c.x) << " " << std::lround(c.y) << "\n";
+                    Rect b = o->stageMatrix().applyBounds(o->localBounds());
+                    out << "at " << std::lround(c.x) << " " << std::lround(c.y) << "\n"
+                        << "box " << std::lround(b.x) << " " << std::lround(b.y) << " " << std::lround(b.w) << " "
+                        << std::lround(b.h) << "\n";
                 }
             }
         } else if (cmd == "down" || cmd == "up" || cmd == "move") {
