@@ -1,0 +1,77 @@
+// Watches the loader's worker threads: what they read, in order, and how many reads of one loader
+// ran at once; it can hold a read before one of its pictures until released.
+#pragma once
+
+#include "loader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class WorkerWatch {
+public:
+    WorkerWatch() {
+        setLoadWatcher([this](const LoadEvent& e) { seen(e); });
+    }
+    ~WorkerWatch() {
+        release();
+        setLoadWatcher(nullptr);
+    }
+    void holdAt(const std::string& url, std::size_t picture) {
+        std::lock_guard<std::mutex> lock(mu_);
+        holdUrl_ = url, holdPicture_ = picture;
+    }
+    bool waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return held_; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mu_);
+        holdUrl_.clear();
+        cv_.notify_all();
+    }
+    std::vector<std::string> log() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return log_;
+    }
+    int mostReadsOfOneLoader() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return most_;
+    }
+
+private:
+    void seen(const LoadEvent& e) {
+        std::unique_lock<std::mutex> lock(mu_);
+        switch (e.kind) {
+            case LoadEvent::Kind::Start:
+                log_.push_back("start " + e.url);
+                most_ = std::max(most_, ++reading_[e.loader]);
+                break;
+            case LoadEvent::Kind::End:
+                log_.push_back("end " + e.url);
+                --reading_[e.loader];
+                break;
+            case LoadEvent::Kind::Picture:
+                log_.push_back(e.url + " #" + std::to_string(e.picture));
+                if (e.url == holdUrl_ && e.picture == holdPicture_) {
+                    held_ = true;
+                    cv_.notify_all();
+                    cv_.wait(lock, [&] { return holdUrl_.empty(); });
+                }
+                break;
+        }
+    }
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::string holdUrl_;
+    std::size_t holdPicture_ = 0;
+    bool held_ = false;
+    std::vector<std::string> log_;
+    std::map<const void*, int> reading_;
+    int most_ = 0;
+};
+

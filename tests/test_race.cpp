@@ -1,0 +1,146 @@
+// Loads of the book movie and of its pages, started and cancelled in quick succession by Home,
+// the side-menu entries and page turns, with the reads running on their worker threads meanwhile.
+// Meant for the ThreadSanitizer build as much as for the others.
+#include "load_watch.h"
+#include "shell_support.h"
+
+#include "movie_file.h"
+
+#include <cairo.h>
+
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A stand-in book movie: a page loader that turns pages the way the book viewer does.
+class RaceBook : public Sprite {
+public:
+    void start() override {
+        page = create<Loader>();
+        addChild(page);
+        turn(1);
+    }
+    void turn(int n) { page->load(URLRequest("vondrik/" + std::to_string(n) + kMovieExtension)); }
+    Ptr<Loader> page;
+};
+class RacePage : public Sprite {};
+
+constexpr int kPages = 6;
+
+std::vector<std::uint8_t> solidPng(int w, int h, std::uint32_t argb) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::vector<std::uint8_t> out;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* v, const unsigned char* d, unsigned n) {
+            auto* o = static_cast<std::vector<std::uint8_t>*>(v);
+            o->insert(o->end(), d, d + n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    cairo_surface_destroy(s);
+    return out;
+}
+
+class LoadRace : public testing::Test {
+protected:
+    void SetUp() override {
+        registerMovieClass("RaceBook", [](const std::shared_ptr<const MovieAssets>&) { return create<RaceBook>(); });
+        registerMovieClass("RacePage", [](const std::shared_ptr<const MovieAssets>&) { return create<RacePage>(); });
+        saved_ = Stage::programDir();
+        dir_ = fs::temp_directory_path() / ("load-race-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "vondrik");
+        Stage::setProgramDir(dir_);
+        // Pages of a few pictures each, large enough that reads overlap with the clicks.
+        std::vector<MoviePicture> pictures;
+        for (int i = 0; i < 4; ++i)
+            pictures.push_back({"p" + std::to_string(i), solidPng(320, 240, 0xFF204060u + std::uint32_t(i) * 0x101010u)});
+        ASSERT_TRUE(writeMovieFile(dir_ / (std::string("pellumar") + kMovieExtension), "RaceBook", 2028, 1388, pictures));
+        for (int n = 1; n <= kPages; ++n)
+            ASSERT_TRUE(writeMovieFile(dir_ / "vondrik" / (std::to_string(n) + kMovieExtension), "RacePage", 852, 1206,
+                                       pictures));
+    }
+    void TearDown() override {
+        Stage::setProgramDir(saved_);
+        fs::remove_all(dir_);
+    }
+    fs::path saved_, dir_;
+};
+
+// Until no read is under way (at most 30 s), then a frame, which attaches what was read.
+void settle(ShellRun& r) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (r.h.stage->pendingLoads() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    r.h.tick();
+}
+
+// A live button of the given kind of object, or null.
+template <class T>
+StateButton* buttonIn(DisplayObject* root, std::mt19937& rng) {
+    auto holders = findAll<T>(root);
+    if (holders.empty()) return nullptr;
+    auto buttons = findAll<StateButton>(holders[rng() % holders.size()]);
+    return buttons.empty() ? nullptr : buttons[rng() % buttons.size()];
+}
+
+}  // namespace
+
+TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
+    for (unsigned seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        WorkerWatch watch;
+        ShellRun r;
+        std::mt19937 rng(seed);
+        int visits = 0, turns = 0;
+        for (int step = 0; step < 600; ++step) {
+            DisplayObject* root = r.shell.get();
+            auto books = findAll<RaceBook>(root);
+            switch (rng() % 7) {
+                case 0:
+                    if (r.shows("/button_4")) visits += r.h.click("/button_4") == "/button_4";
+                    break;
+                case 1:
+                    if (r.shows("/ret") && rng() % 2) r.h.click("/ret");
+                    break;
+                case 2:
+                    if (auto* b = buttonIn<SideMenuEntry>(root, rng)) r.h.click(pathOf(b));
+                    break;
+                case 3:
+                case 4:
+                    if (!books.empty()) {
+                        books[0]->turn(1 + int(rng() % kPages));
+                        ++turns;
+                    }
+                    break;
+                case 5: r.h.tick(1 + int(rng() % 3)); break;
+                default: settle(r); break;  // so that books and pages do show now and then
+            }
+            const int f = r.frame();
+            if (f != 40 && f != 41) ASSERT_TRUE(findAll<RaceBook>(root).empty()) << "a book off the book frames";
+        }
+        EXPECT_GT(visits, 20);
+        EXPECT_GT(turns, 50);
+        // Home at the end: every read stops or finishes, and nothing of the book stays.
+        if (!r.shows("/ret")) r.go("/button_4");
+        r.go("/ret");
+        settle(r);
+        ASSERT_EQ(r.h.stage->pendingLoads(), 0);
+        r.h.tick(3);
+        EXPECT_TRUE(findAll<RaceBook>(r.shell.get()).empty());
+        EXPECT_TRUE(findAll<RacePage>(r.shell.get()).empty());
+        EXPECT_EQ(watch.mostReadsOfOneLoader(), 1);
+        int started = 0, ended = 0;
+        for (auto& e : watch.log()) started += e.rfind("start ", 0) == 0, ended += e.rfind("end ", 0) == 0;
+        EXPECT_EQ(started, ended);
+        EXPECT_GT(started, 20);
+        EXPECT_TRUE(r.h.traces.empty()) << r.h.traces.front();
+    }
+}
