@@ -6,8 +6,10 @@
 
 #include "movie_file.h"
 
-#include <cairo.h>
+#include "render.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -29,23 +31,17 @@ class RacePage : public Sprite {};
 
 constexpr int kPages = 6;
 
-std::vector<std::uint8_t> solidPng(int w, int h, std::uint32_t argb) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgba(cr, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0, 1);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::vector<std::uint8_t> out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* v, const unsigned char* d, unsigned n) {
-            auto* o = static_cast<std::vector<std::uint8_t>*>(v);
-            o->insert(o->end(), d, d + n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
+// A picture of a quarter of the stage's size, drawn by the renderer.
+std::vector<std::uint8_t> stagePicture(const fs::path& file, std::uint32_t argb) {
+    Harness h;
+    auto root = create<Sprite>();
+    auto shape = create<Shape>();
+    shape->rect(0, 0, 1280, 800, {.fill = argb});
+    root->addChild(shape);
+    h.stage->setRoot(root);
+    EXPECT_TRUE(writeStagePng(*h.stage, file.string(), 0.25));
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class LoadRace : public testing::Test {
@@ -61,7 +57,7 @@ protected:
         // Pages of a few pictures each, large enough that reads overlap with the clicks.
         std::vector<MoviePicture> pictures;
         for (int i = 0; i < 4; ++i)
-            pictures.push_back({"p" + std::to_string(i), solidPng(320, 240, 0xFF204060u + std::uint32_t(i) * 0x101010u)});
+            pictures.push_back({"p" + std::to_string(i), stagePicture(dir_ / "p.png", 0xFF204060u + std::uint32_t(i) * 0x101010u)});
         ASSERT_TRUE(writeMovieFile(dir_ / (std::string("pellumar") + kMovieExtension), "RaceBook", 2028, 1388, pictures));
         for (int n = 1; n <= kPages; ++n)
             ASSERT_TRUE(writeMovieFile(dir_ / "vondrik" / (std::to_string(n) + kMovieExtension), "RacePage", 852, 1206,
