@@ -140,7 +140,8 @@ static Event eventOf(EventType type) {
     return e;
 }
 
-DisplayObject* Stage::pointerMove(double x, double y) {
+// Every pointer event starts here: followers first, then the hit test and the hover look.
+DisplayObject* Stage::pointerAt(double x, double y) {
     pointer_ = {x, y};
     routeMove();
     DisplayObject* hit = hitTestStage(x, y);
@@ -149,12 +150,10 @@ DisplayObject* Stage::pointerMove(double x, double y) {
     return hit;
 }
 
+DisplayObject* Stage::pointerMove(double x, double y) { return pointerAt(x, y); }
+
 DisplayObject* Stage::pointerWheel(double x, double y, double notches) {
-    pointer_ = {x, y};
-    routeMove();
-    DisplayObject* hit = hitTestStage(x, y);
-    lastHit_ = hit ? hit->shared_from_this() : nullptr;
-    updateHover(hit);
+    DisplayObject* hit = pointerAt(x, y);
     if (!(std::isfinite(notches) && notches != 0)) return hit;
     Event e = eventOf(EventType::Wheel);
     e.wheelDelta = notches;
@@ -164,11 +163,7 @@ DisplayObject* Stage::pointerWheel(double x, double y, double notches) {
 }
 
 DisplayObject* Stage::pointerDown(double x, double y) {
-    pointer_ = {x, y};
-    routeMove();
-    DisplayObject* hit = hitTestStage(x, y);
-    lastHit_ = hit ? hit->shared_from_this() : nullptr;
-    updateHover(hit);
+    DisplayObject* hit = pointerAt(x, y);
     if (auto old = pressed_.lock())
         if (auto* ob = asButton(old.get())) ob->setPressed(false);
     pressed_.reset();
@@ -182,11 +177,7 @@ DisplayObject* Stage::pointerDown(double x, double y) {
 }
 
 DisplayObject* Stage::pointerUp(double x, double y) {
-    pointer_ = {x, y};
-    routeMove();
-    DisplayObject* hit = hitTestStage(x, y);
-    lastHit_ = hit ? hit->shared_from_this() : nullptr;
-    updateHover(hit);
+    DisplayObject* hit = pointerAt(x, y);
     auto pressed = pressed_.lock();
     pressed_.reset();
     if (auto* pb = asButton(pressed.get())) pb->setPressed(false);

@@ -107,6 +107,7 @@ private:
     void dispatch(DisplayObject* target, Event e);
     void updateHover(DisplayObject* hit);
     void stepFades();
+    DisplayObject* pointerAt(double x, double y);
     void routeMove();
     void dropLostFollows();
 
