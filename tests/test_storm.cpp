@@ -227,6 +227,7 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
     long total = 0;
     int deepestStep = 0;
     std::set<int> restedOn;
+    std::set<std::string> choiceStates;
     for (unsigned seed : seeds) {
         Storm s(seed);
         std::string why;
@@ -243,12 +244,15 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
         if (!why.empty()) ADD_FAILURE() << s.report(seed, why);
         total += s.events;
         deepestStep = std::max(deepestStep, s.deepestStep);
+        choiceStates.insert(s.choiceStates.begin(), s.choiceStates.end());
         restedOn.insert(s.restedOn.begin(), s.restedOn.end());
         s.h.traces.clear();
     }
-    std::printf("storm: %ld events over %zu seeds, quiz steps up to %d\n", total, seeds.size(), deepestStep);
+    std::printf("storm: %ld events over %zu seeds, quiz steps up to %d, %zu multiple-choice states met\n", total,
+                seeds.size(), deepestStep, choiceStates.size());
     if (seeds.size() > 1) {  // the storm went round every screen
         for (int f : {1, 3, 5, 7, 41}) EXPECT_TRUE(restedOn.count(f)) << "never rested on frame " << f;
         EXPECT_EQ(deepestStep, 75) << "the quiz was not paged through";
+        EXPECT_EQ(choiceStates.size(), 5u) << "the questions were not taken through all their states";
     }
 }

@@ -51,7 +51,9 @@ looks_drawn() {  # looks_drawn FILE
 
 # Later checks click at stage pixels: the stage fills the 1280x800 screen exactly.
 click() {  # click X Y
-  xdotool mousemove --sync "$1" "$2" click 1
+  # A move to where the pointer already is never ends with --sync: only move when it must.
+  if ! xdotool getmouselocation 2>/dev/null | grep -q "^x:$1 y:$2 "; then xdotool mousemove --sync "$1" "$2"; fi
+  xdotool click 1
 }
 
 xs_start_xvfb || exit 1
@@ -139,6 +141,20 @@ frame_is() {  # frame_is PATH N: the driver's replay shows the clip at PATH on f
   echo "   $1 on frame ${f:-?}"
   [ "$f" = "$2" ]
 }
+press_times() {  # press_times PATH N SECONDS: N clicks on PATH where it stands now, SECONDS apart
+  local xy i
+  xy="$(where "$1")"
+  if [ -z "$xy" ]; then echo "   nothing at $1 on the screen"; return 1; fi
+  for i in $(seq 1 "$2"); do
+    # shellcheck disable=SC2086
+    click $xy
+    road+="click $1"$'\n'"tick $(awk -v s="$3" 'BEGIN { printf "%d", s * 24 }')"$'\n'
+    sleep "$3"
+  done
+}
+says() {  # says PATH TEXT: the driver's replay shows TEXT in the text object at PATH
+  drive tree | grep -F "$1 " | grep -qF "text=\"$2\""
+}
 stop_at() {  # stop_at NAME: a screenshot of the window, and the driver's picture of the same road
   shot "$outdir/road-$1.png"
   drive "shot $outdir/road-$1-driver.png" >/dev/null
@@ -187,6 +203,24 @@ check "road: the right mark shows a verdict by the marker" differs "$outdir/road
   "$(box_of "$marker" 60)"
 check "road: the marker stands on its right-answer frame" frame_is "$marker" "$verdict"
 check "road: the answered statement as the driver draws it" as_driver true-false
+# On to step 41, the first multiple-choice question: a wrong choice, then the right one.
+press_times /quiz/button_22 40 0.2
+sleep 1
+stop_at choice
+check "road: forty steps on, a multiple-choice question" differs "$outdir/road-true-false.png" "$outdir/road-choice.png" 5000 "$content"
+check "road: the question as the driver draws it" as_driver choice
+question="$(drive tree | awk '$1 ~ /\/q1b$/ {print $1; exit}')"
+question="${question%/q1b}"
+press "$question/q1b" 1
+stop_at choice-wrong
+check "road: a wrong choice changes the question" differs "$outdir/road-choice.png" "$outdir/road-choice-wrong.png" 500 "$content"
+check "road: and asks to try again" says "$question/txt" "حاول مرة اخرى"
+check "road: the wrong choice as the driver draws it" as_driver choice-wrong
+press "$question/q1a" 1
+stop_at choice-right
+check "road: the right choice changes the question" differs "$outdir/road-choice-wrong.png" "$outdir/road-choice-right.png" 500 "$content"
+check "road: and praises" says "$question/txt" "أحسنت"
+check "road: the right choice as the driver draws it" as_driver choice-right
 check "road: program ends cleanly" xs_stop_app
 
 # --- Under a window manager: the window must be full screen by the manager's own state, not
