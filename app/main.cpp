@@ -3,6 +3,8 @@
 #include "loader.h"
 #include "text.h"
 
+#include "book/register.h"
+
 #if __has_include("shell/unit_shell.h")
 #include "shell/unit_shell.h"
 #define UNIT_HAVE_SHELL 1
@@ -39,9 +41,7 @@ Ptr<DisplayObject> makeRoot() {
 }
 
 // Root classes of the movie files that the unit loads at run time.
-void registerMovies() {
-    // The book movie's classes are registered here once book/ provides its registration function.
-}
+void registerMovies() { registerBookClasses(); }
 
 }  // namespace
 

@@ -43,3 +43,46 @@ endforeach()
 add_custom_target(unit-fonts ALL DEPENDS ${_font_outputs})
 # Everything that runs links the platform layer, so the fonts are in place before it runs.
 add_dependencies(unitcommon unit-fonts)
+
+# The school book: the book movie and its 45 page files, packed from a folder of page pictures
+# 1.png to 45.png. By default the build renders stand-in pages from the unit's lesson content;
+# -DUNIT_BOOK_PICTURES=/path/to/scans packs the school's own page pictures instead.
+set(UNIT_BOOK_PICTURES "" CACHE PATH "Folder of the book's page pictures 1.png to 45.png (empty: render stand-ins)")
+
+add_executable(make-book-pages tools/make_book_pages.cpp tools/book_pages/content.cpp)
+target_link_libraries(make-book-pages PRIVATE unitcontent)
+set_target_properties(make-book-pages PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_executable(pack-book tools/pack_book.cpp)
+target_link_libraries(pack-book PRIVATE unitcontent)
+set_target_properties(pack-book PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+set(_book_pictures "")
+if(UNIT_BOOK_PICTURES)
+  set(_book_dir ${UNIT_BOOK_PICTURES})
+  foreach(_i RANGE 1 45)
+    list(APPEND _book_pictures ${_book_dir}/${_i}.png)
+  endforeach()
+else()
+  set(_book_dir ${CMAKE_BINARY_DIR}/book-pages)
+  foreach(_i RANGE 1 45)
+    list(APPEND _book_pictures ${_book_dir}/${_i}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${_book_pictures}
+    COMMAND make-book-pages ${UNIT_OUT}/fonts ${_book_dir}
+    DEPENDS make-book-pages unit-fonts
+    COMMENT "Rendering the stand-in pages of the school book"
+    VERBATIM)
+endif()
+
+set(_book_movies ${UNIT_OUT}/pellumar.umv)
+foreach(_i RANGE 1 45)
+  list(APPEND _book_movies ${UNIT_OUT}/vondrik/${_i}.umv)
+endforeach()
+add_custom_command(OUTPUT ${_book_movies}
+  COMMAND pack-book ${_book_dir} ${UNIT_OUT}
+  DEPENDS pack-book ${_book_pictures}
+  COMMENT "Packing the school book's movie files"
+  VERBATIM)
+add_custom_target(unit-book ALL DEPENDS ${_book_movies})
+add_dependencies(geo-unit unit-book)
+add_dependencies(unit-driver unit-book)

@@ -49,6 +49,12 @@ TextObject& TextObject::setBlankRunWidth(double px) {
     return *this;
 }
 
+TextObject& TextObject::setSingleLine(bool on) {
+    singleLine_ = on;
+    changed();
+    return *this;
+}
+
 void TextObject::changed() {
     ++revision_;
     metricsValid_ = false;

@@ -62,6 +62,9 @@ public:
     // keeps room for what is put over it. 0 leaves blanks as the face draws them.
     TextObject& setBlankRunWidth(double px);
     double blankRunWidth() const { return blankRunWidth_; }
+    // A box that never wraps: its one line aligns in the box and may overflow it.
+    TextObject& setSingleLine(bool on);
+    bool singleLine() const { return singleLine_; }
     // Places the text where a layout wants it (used by builders, not by handlers).
     TextObject& at(double px, double py) {
         DisplayObject::setPosition(px, py);
@@ -107,6 +110,7 @@ protected:
     double margin_ = 0;
     bool fullLigatures_ = false;
     double blankRunWidth_ = 0;
+    bool singleLine_ = false;
     std::vector<TextParagraph> paragraphs_;
     uint64_t revision_ = 1;
     bool metricsValid_ = false;

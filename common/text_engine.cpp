@@ -263,7 +263,9 @@ private:
             pango_layout_set_attributes(layout.get(), attrs);
             pango_attr_list_unref(attrs);
             pango_layout_set_alignment(layout.get(), pangoAlign(para.align));
-            if (boxed) {
+            if (t.singleLine()) {
+                pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+            } else if (boxed) {
                 pango_layout_set_width(layout.get(), pangoUnits(innerW));
                 // A word never breaks inside itself; one wider than the box overflows it.
                 pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
@@ -285,7 +287,10 @@ private:
             auto& p = c->paragraphs[i];
             const auto& para = t.paragraphs()[i];
             y += para.spaceBefore;
-            if (boxed) {
+            if (boxed && t.singleLine()) {
+                double w = logical[i].width / double(PANGO_SCALE);
+                p.x = m + (innerW - w) * alignFactor(para.align) - logical[i].x / double(PANGO_SCALE);
+            } else if (boxed) {
                 p.x = m;
             } else {
                 double w = logical[i].width / double(PANGO_SCALE);
