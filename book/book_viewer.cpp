@@ -47,6 +47,8 @@ constexpr double kTilesX = 18, kTilesY = 24, kTilesW = 364, kTilesH = 1340;
 constexpr double kControlsCentre = 1616;
 constexpr double kHeaderCentre = 400 + book::kPageWidth * kStartScale / 2;
 constexpr double kButtonSize = 190;
+// Thumbnails are kept at about the size they show at on a full-screen display; 45 of them stay loaded.
+constexpr double kThumbnailScale = 0.6;
 
 constexpr uint32_t kInk = 0x000066;
 constexpr uint32_t kPlate = 0xFFFDF7E4, kPlateBottom = 0xFFF3E6C4, kPlateEdge = 0xFFB08D57;
@@ -127,13 +129,18 @@ Ptr<StateButton> control(Icon icon, const std::string& caption) {
     return b;
 }
 
-// Backdrop of the viewer: its own paper, the tile column's well and the plate behind the title.
+// Backdrop of the viewer under the page: its own paper and the tile column's well.
 Ptr<Shape> backdrop() {
     auto s = create<Shape>();
     s->rect(0, 0, book::kWidth, book::kHeight, {0xFFF7F3E8, 0xFFEFE8D6, 0xFFC9D3E0, 2}, 28);
     s->rect(kTilesX - 6, kTilesY - 6, kTilesW + 12, kTilesH + 12, {0x18203040}, 22);
+    return s;
+}
+
+// Plates above the page, behind the title and the zoom button's face, which is the word alone.
+Ptr<Shape> plates() {
+    auto s = create<Shape>();
     s->rect(kControlsCentre - 230, 250, 460, 104, {0xFFFFFFFF, 0xFFF4F7FC, 0xFF9FB6D3, 3}, 20);
-    // The zoom button's plate: its face is the word alone.
     s->rect(kControlsCentre - kButtonSize - 16 + 4, 690 + 6, kButtonSize, kButtonSize, {0x22203040}, 24);
     s->rect(kControlsCentre - kButtonSize - 16, 690, kButtonSize, kButtonSize,
             {kPlate, kPlateBottom, kPlateEdge, 3}, 24);
@@ -186,6 +193,8 @@ PageHolder::PageHolder() {
 }
 
 BookViewer::BookViewer() : Clip(1) {
+    // A page zoomed far never paints over the screen around the viewer.
+    setClipRect({0, 0, book::kWidth, book::kHeight});
     registerFont("Font_6");
     registerFont("Font_7");
 
@@ -214,6 +223,7 @@ BookViewer::BookViewer() : Clip(1) {
         l.viewWidth = kTilesW;
         l.viewHeight = kTilesH;
         l.thumbWidth = 300;
+        l.thumbnailScale = kThumbnailScale;
         l.thumbHeight = 300 * book::kPageHeight / book::kPageWidth;
         l.captionHeight = 52;
         l.padding = 12;
@@ -221,6 +231,8 @@ BookViewer::BookViewer() : Clip(1) {
         l.caption = TextStyle{"Arial", 30, true, kInk};
         t.setLayout(l);
     });
+    auto plate = plates();
+    placeWith(1, 1, "", typeid(Shape), [plate] { return plate; });
     auto title = title_txt;
     placeWith(1, 1, "title_txt", typeid(ScriptableText), [title] { return title; });
     placeWith(1, 1, "", typeid(TextObject), [name] { return name; });

@@ -17,9 +17,9 @@ namespace book {
 // The viewer's own size; it shows clipped to it.
 inline constexpr double kWidth = 2028, kHeight = 1388;
 // A page's box in the holder's units; its top-left is the holder's origin.
-inline constexpr double kPageWidth = 284, kPageHeight = 402;
+inline constexpr double kPageWidth = 280, kPageHeight = 400;
 // Page pictures hold this many pixels per unit of the page box, sharp at the largest zoom.
-inline constexpr double kPagePixelsPerUnit = 3;
+inline constexpr double kPagePixelsPerUnit = 2.65;
 inline constexpr int kPageCount = 45;
 inline constexpr const char* kPageFolder = "vondrik/";
 // Root classes of the book movie and of its page files.

@@ -152,7 +152,15 @@ TEST_F(BookViewerTest, StartsOnTheIntroductionWithThePageListAsFixed) {
     // The tiles show the list in order, captioned with the titles.
     ASSERT_EQ(v.imageTiles->length(), 45u);
     for (int i : {0, 2, 44}) EXPECT_EQ(v.imageTiles->tileAt(i)->source(), sourceOf(i + 1));
-    EXPECT_EQ(v.title_txt->metrics().lines, 1);
+    // The title box keeps one line, centred, however long the title.
+    for (const std::string t : {kFirstTitle, std::string("ص 95"), std::string("ص مقدمة الوحدة الثالثة: جغرافية التنمية")}) {
+        v.title_txt->setText(t);
+        EXPECT_EQ(v.title_txt->metrics().lines, 1) << t;
+        auto rects = v.title_txt->rangeRects(0, t.size());
+        ASSERT_EQ(rects.size(), 1u) << t;
+        EXPECT_NEAR(rects[0].x + rects[0].w / 2, 107.65 / 2, 1.5) << t;
+    }
+    v.title_txt->setText(kFirstTitle);
     settle();
     EXPECT_EQ(v.imageLoader->status(), Loader::Status::Loaded);
 }

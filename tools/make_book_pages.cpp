@@ -19,8 +19,11 @@ using pages::FigKind;
 using pages::Para;
 
 // Picture size: the page box at the pixels per unit that keep it sharp at the largest zoom.
-const int kW = int(std::lround(book::kPageWidth * book::kPagePixelsPerUnit));
-const int kH = int(std::lround(book::kPageHeight * book::kPagePixelsPerUnit));
+const int kPictureW = int(std::lround(book::kPageWidth * book::kPagePixelsPerUnit));
+const int kPictureH = int(std::lround(book::kPageHeight * book::kPagePixelsPerUnit));
+// Pages are laid out on a sheet of this width, scaled to the picture when drawn.
+const int kW = 848;
+const int kH = int(std::lround(kPictureH * double(kW) / kPictureW));
 constexpr double kMargin = 56;
 constexpr double kBodySize = 27, kLinePitch = 45;
 constexpr double kFooterTop = 1112;
@@ -356,7 +359,7 @@ int main(int argc, char** argv) {
         ok = layoutPage(*root, all[size_t(i)], i + 1) && ok;
         stage.setRoot(root);
         const auto file = out / (std::to_string(i + 1) + ".png");
-        if (!writeStagePng(stage, file.string())) {
+        if (!writeStagePng(stage, file.string(), double(kPictureW) / kW)) {
             std::fprintf(stderr, "make-book-pages: cannot write %s\n", file.c_str());
             return 1;
         }

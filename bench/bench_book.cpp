@@ -1,0 +1,126 @@
+// The school book in the unit shell with the files the build made: how soon the first page and
+// all thumbnails show after the book frames start, and how long a frame takes to draw while the
+// page is dragged at the largest zoom.
+#include "book/book_viewer.h"
+#include "book/register.h"
+#include "common/fonts.h"
+#include "common/inspect.h"
+#include "common/render.h"
+#include "common/stage.h"
+#include "common/tile_list.h"
+#include "shell/unit_shell.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool ready() {
+    static const bool ok = [] {
+        registerBookClasses();
+        return initTextEngine(Stage::programDir() / "fonts") &&
+               std::filesystem::exists(Stage::programDir() / "pellumar.umv");
+    }();
+    return ok;
+}
+
+struct Unit {
+    RecordingPlatform platform;
+    RecordingAudio audio;
+    Stage stage{StageConfig{1280, 800, 24}, platform, audio};
+    Ptr<UnitShell> shell = create<UnitShell>();
+    Unit() { stage.setRoot(shell); }
+
+    BookViewer* viewer() {
+        BookViewer* found = nullptr;
+        visitTree(shell.get(), [&](DisplayObject* o) {
+            if (!found) found = dynamic_cast<BookViewer*>(o);
+        });
+        return found;
+    }
+    void clickCentre(DisplayObject* o) {
+        Point c = stageCentre(o);
+        stage.pointerMove(c.x, c.y);
+        stage.pointerDown(c.x, c.y);
+        stage.pointerUp(c.x, c.y);
+    }
+    bool allThumbnails(BookViewer* v) {
+        for (int i = 0; i < book::kPageCount; ++i) {
+            auto* t = v->imageTiles->tileAt(i);
+            if (!t || t->state() == ThumbnailTile::State::Loading) return false;
+        }
+        return true;
+    }
+    // Frames pass as soon as there is work for them, until `done` holds (at most 20 s).
+    template <class F>
+    bool runUntil(F done) {
+        auto until = Clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (Clock::now() > until) return false;
+            if (stage.needsTicks()) stage.tick();
+            else std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+};
+
+// From the click that starts the book frames to the frame that shows the first page (range 0)
+// or the frame by which every thumbnail has been shown (range 1).
+void BM_BookFramesTo(benchmark::State& state) {
+    if (!ready()) return state.SkipWithError("fonts or book files not found");
+    const bool thumbnails = state.range(0) == 1;
+    for (auto _ : state) {
+        Unit u;
+        auto t0 = Clock::now();
+        u.clickCentre(u.shell->button_4.get());
+        bool ok = u.runUntil([&] {
+            BookViewer* v = u.viewer();
+            if (!v || !v->imageLoader || v->imageLoader->status() != Loader::Status::Loaded) return false;
+            return !thumbnails || u.allThumbnails(v);
+        });
+        auto t1 = Clock::now();
+        if (!ok) return state.SkipWithError("the book did not show");
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+}
+BENCHMARK(BM_BookFramesTo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One frame of the book screen while the page, zoomed to 5.3, follows the pointer; drawn at the
+// stage's size (range 1280) or full screen on a 1920 x 1080 display (range 1920).
+void BM_BookDragFrameAtLargestZoom(benchmark::State& state) {
+    if (!ready()) return state.SkipWithError("fonts or book files not found");
+    Unit u;
+    u.clickCentre(u.shell->button_4.get());
+    BookViewer* v = nullptr;
+    if (!u.runUntil([&] { return (v = u.viewer()) && v->imageLoader->status() == Loader::Status::Loaded &&
+                                 u.allThumbnails(v); }))
+        return state.SkipWithError("the book did not show");
+    for (int i = 0; i < 5; ++i) u.clickCentre(v->zoomin.get());
+    if (std::abs(v->imageHolder->scaleY() - 5.3) > 1e-9) return state.SkipWithError("not zoomed to 5.3");
+    const Rect page = v->imageHolder->stageMatrix().applyBounds({0, 0, book::kPageWidth / 4, book::kPageHeight / 4});
+    Point p{page.x + page.w / 2, page.y + page.h / 2};
+    u.stage.pointerMove(p.x, p.y);
+    u.stage.pointerDown(p.x, p.y);
+    if (u.stage.dragged() != v->imageHolder.get()) return state.SkipWithError("the drag did not start");
+
+    const int w = int(state.range(0)), h = w == 1280 ? 800 : 1080;
+    auto fit = Renderer::fit(1280, 800, w, h);
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    Renderer r;
+    r.render(u.stage, reinterpret_cast<uint8_t*>(pixels.data()), w, h, w * 4, fit.scale, fit.offsetX, fit.offsetY);
+    int step = 0;
+    for (auto _ : state) {
+        const double d = (step++ % 20) - 10;
+        u.stage.pointerMove(p.x + d, p.y + d / 2);
+        r.render(u.stage, reinterpret_cast<uint8_t*>(pixels.data()), w, h, w * 4, fit.scale, fit.offsetX, fit.offsetY);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    u.stage.pointerUp(p.x, p.y);
+}
+BENCHMARK(BM_BookDragFrameAtLargestZoom)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
+
+}  // namespace
