@@ -10,6 +10,9 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
+#include <random>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -153,7 +156,7 @@ TEST_F(BookViewerTest, StartsOnTheIntroductionWithThePageListAsFixed) {
     ASSERT_EQ(v.imageTiles->length(), 45u);
     for (int i : {0, 2, 44}) EXPECT_EQ(v.imageTiles->tileAt(i)->source(), sourceOf(i + 1));
     // The title box keeps one line, centred, however long the title.
-    for (const std::string t : {kFirstTitle, std::string("ص 95"), std::string("ص مقدمة الوحدة الثالثة: جغرافية التنمية")}) {
+    for (const std::string& t : {kFirstTitle, std::string("ص 95"), std::string("ص مقدمة الوحدة الثالثة: جغرافية التنمية")}) {
         v.title_txt->setText(t);
         EXPECT_EQ(v.title_txt->metrics().lines, 1) << t;
         auto rects = v.title_txt->rangeRects(0, t.size());
@@ -480,3 +483,64 @@ TEST(BookThroughTheShell, LoadsWorksUnloadsAndStartsAfresh) {
     EXPECT_EQ(v->imageHolder->y(), 250);
 }
 
+
+// Presses, moves and releases at random over the book and the shell around it, with frames and
+// loads in between: nothing crashes, and after every event the viewer is in a state its controls
+// can reach, and the cursor is "hand" exactly while a drag runs.
+TEST(BookThroughTheShell, SurvivesAStormOfPointerEvents) {
+    initTextEngine(Stage::programDir() / "fonts");
+    registerBookClasses();
+    const std::vector<double> scales = {1.3, 1.8, 2.3, 2.8, 3.3, 3.8, 4.3, 4.8, 5.3};
+    for (unsigned seed : {1u, 2u, 3u}) {
+        ShellRun r;
+        std::mt19937 rng(seed);
+        auto pick = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+        std::string last;
+        for (int event = 0; event < 1500; ++event) {
+            const int kind = int(rng() % 10);
+            const double x = pick(0, 1280), y = pick(0, 800);
+            std::ostringstream what;
+            if (kind < 3) {
+                r.h.stage->pointerDown(x, y);
+                what << "down " << x << " " << y;
+            } else if (kind < 6) {
+                r.h.stage->pointerUp(x, y);
+                what << "up " << x << " " << y;
+            } else if (kind < 8) {
+                r.h.stage->pointerMove(x, y);
+                what << "move " << x << " " << y;
+            } else if (kind < 9) {
+                r.h.tick(1 + int(rng() % 6));
+                what << "ticks";
+            } else {
+                if (r.shell->button_4 && r.shell->button_4->onStage()) r.h.click("/button_4");
+                waitForLoads(*r.h.stage);
+                r.h.tick();
+                what << "to the book";
+            }
+            last = what.str();
+            const std::string where = "seed " + std::to_string(seed) + " event " + std::to_string(event) + ": " + last;
+            const bool dragging = r.h.stage->dragged() != nullptr;
+            ASSERT_EQ(r.h.platform.cursor == CursorStyle::Hand, dragging) << where;
+            auto viewers = findAll<BookViewer>(r.shell.get());
+            ASSERT_LE(viewers.size(), 1u) << where;
+            if (viewers.empty()) continue;
+            BookViewer* v = viewers[0];
+            ASSERT_TRUE(r.frame() == 40 || r.frame() == 41) << where;
+            const double id = v->currentImageID;
+            ASSERT_TRUE(id >= 0 && id <= 44 && id == std::floor(id)) << where;
+            ASSERT_EQ(v->title_txt->text(), titleOf(int(id) + 1)) << where;
+            ASSERT_EQ(v->imageHolder->scaleX(), v->imageHolder->scaleY()) << where;
+            bool reachable = false;
+            for (double s : scales) reachable = reachable || std::abs(v->imageHolder->scaleY() - s) < 1e-9;
+            ASSERT_TRUE(reachable) << where << " scale " << v->imageHolder->scaleY();
+            ASSERT_TRUE(v->imageHolder->alpha() >= 0 && v->imageHolder->alpha() <= 1) << where;
+            // Idle, the holder stands within the bounds that the last press and release applied.
+            if (!dragging) {
+                const double hx = v->imageHolder->x(), hy = v->imageHolder->y();
+                ASSERT_TRUE(hx >= 100 && hx <= 700 && hy >= 100 && hy <= 600) << where << " at " << hx << ", " << hy;
+            }
+        }
+        waitForLoads(*r.h.stage);
+    }
+}
