@@ -67,8 +67,13 @@ else()
   foreach(_i RANGE 1 45)
     list(APPEND _book_pictures ${_book_dir}/${_i}.png)
   endforeach()
+  # In the sanitizer builds the tool runs on pango and fontconfig, which are not instrumented: their
+  # caches stay allocated at exit and their font-matching thread is unseen by the race checker.
   add_custom_command(OUTPUT ${_book_pictures}
-    COMMAND make-book-pages ${UNIT_OUT}/fonts ${_book_dir}
+    COMMAND ${CMAKE_COMMAND} -E env
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp print_suppressions=0"
+      "TSAN_OPTIONS=report_bugs=0"
+      $<TARGET_FILE:make-book-pages> ${UNIT_OUT}/fonts ${_book_dir}
     DEPENDS make-book-pages unit-fonts
     COMMENT "Rendering the stand-in pages of the school book"
     VERBATIM)
