@@ -46,7 +46,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp print_su
 if step cmake -S "$root" -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON &&
   step cmake --build "$build_tsan" -j"$jobs" --target unit-tests; then
   TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" \
-    step "$build_tsan/unit/unit-tests" --gtest_filter='LoaderTest.*:MovieFile.*:LoadRace.*:BookFrames.*:Trace.*'
+    step "$build_tsan/unit/unit-tests" --gtest_filter='LoaderTest.*:MovieFile.*:LoadRace.*:BookFrames.*:Trace.*:TileListTest.*'
 fi
 
 # Fuzzers: the movie-file reader and the PNG decoder, from the seeds the build writes; what they
