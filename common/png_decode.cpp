@@ -239,6 +239,12 @@ private:
             }
             const uint64_t want = std::min<uint64_t>(declared_ - raw_.size(), 1u << 16);
             const size_t at = raw_.size();
+            // No more room than the data left in the file could inflate to (deflate stays under
+            // 1032 to 1), so that a header's claim alone reserves nothing.
+            if (raw_.capacity() < at + want) {
+                const uint64_t dataLeft = uint64_t(size_ - pos_) + z_.avail_in;
+                raw_.reserve(size_t(std::min<uint64_t>(declared_, at + dataLeft * 1032 + want)));
+            }
             raw_.resize(at + size_t(want));  // grows with the data actually there, not the header's claim
             z_.next_out = raw_.data() + at;
             z_.avail_out = uInt(want);
@@ -318,6 +324,20 @@ private:
         return uint8_t(v * 255 / ((1u << h_.depth) - 1));
     }
 
+    // The common formats of whole rows, 8 bits a sample and no key colour: a straight loop.
+    bool convertRowFast(const uint8_t* row, uint8_t* out, const SubImage& s) const {
+        if (h_.depth != 8 || s.pass->dx != 1 || keyed_ || (h_.colour != 2 && h_.colour != 6)) return false;
+        const int ch = h_.colour == 2 ? 3 : 4;
+        for (uint32_t x = 0; x < s.width; ++x, row += ch, out += 4) {
+            const uint8_t a = ch == 4 ? row[3] : 255;
+            uint32_t argb = a == 255 ? (0xFF000000u | (uint32_t(row[0]) << 16) | (uint32_t(row[1]) << 8) | row[2])
+                                     : (uint32_t(a) << 24) | (uint32_t(premultiply(row[0], a)) << 16) |
+                                           (uint32_t(premultiply(row[1], a)) << 8) | premultiply(row[2], a);
+            std::memcpy(out, &argb, 4);
+        }
+        return true;
+    }
+
     std::shared_ptr<Image> convert() {
         auto img = std::make_shared<Image>();
         img->width = int(h_.width);
@@ -331,6 +351,7 @@ private:
                 const uint8_t* row = raw_.data() + s.offset + size_t(y) * stride + 1;
                 const uint32_t oy = uint32_t(s.pass->y0) + y * uint32_t(s.pass->dy);
                 uint8_t* out = img->pixels.data() + size_t(oy) * size_t(img->stride);
+                if (convertRowFast(row, out, s)) continue;
                 for (uint32_t x = 0; x < s.width; ++x) {
                     uint8_t r, g, b, a = 255;
                     const uint64_t i = uint64_t(x) * ch;
