@@ -1,11 +1,13 @@
 // Loads of the book movie and of its pages, started and cancelled in quick succession by Home,
-// the side-menu entries and page turns, with the reads running on their worker threads meanwhile.
+// the side-menu entries and page turns, with the reads running on their worker threads meanwhile:
+// a stand-in book of our own and the unit's book as the build makes it.
 // Meant for the ThreadSanitizer build as much as for the others.
 #include "load_watch.h"
 #include "shell_support.h"
 
+#include "book/book_viewer.h"
+#include "book/register.h"
 #include "movie_file.h"
-
 #include "render.h"
 
 #include <fstream>
@@ -89,54 +91,87 @@ StateButton* buttonIn(DisplayObject* root, std::mt19937& rng) {
 
 }  // namespace
 
+// A book movie to race: where its files are, how a pupil turns its pages, and whether anything of
+// it is on the stage.
+struct RacedBook {
+    const char* what;
+    fs::path folder;
+    std::vector<unsigned> seeds;
+    std::function<bool(ShellRun&, std::mt19937&)> turn;  // false when no book shows
+    std::function<bool(DisplayObject*)> shows;
+};
+
 TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
-    for (unsigned seed : {11u, 12u, 13u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        WorkerWatch watch;
-        ShellRun r;
-        std::mt19937 rng(seed);
-        int visits = 0, turns = 0;
-        for (int step = 0; step < 600; ++step) {
-            DisplayObject* root = r.shell.get();
-            auto books = findAll<RaceBook>(root);
-            switch (rng() % 7) {
-                case 0:
-                    if (r.shows("/button_4")) visits += r.h.click("/button_4") == "/button_4";
-                    break;
-                case 1:
-                    if (r.shows("/ret") && rng() % 2) r.h.click("/ret");
-                    break;
-                case 2:
-                    if (auto* b = buttonIn<SideMenuEntry>(root, rng)) r.h.click(pathOf(b));
-                    break;
-                case 3:
-                case 4:
-                    if (!books.empty()) {
-                        books[0]->turn(1 + int(rng() % kPages));
-                        ++turns;
-                    }
-                    break;
-                case 5: r.h.tick(1 + int(rng() % 3)); break;
-                default: settle(r); break;  // so that books and pages do show now and then
+    registerBookClasses();
+    const std::vector<RacedBook> books = {
+        {"stand-in book", dir_, {11, 12, 13},
+         [](ShellRun& r, std::mt19937& rng) {
+             auto b = findAll<RaceBook>(r.shell.get());
+             if (b.empty()) return false;
+             b[0]->turn(1 + int(rng() % kPages));
+             return true;
+         },
+         [](DisplayObject* root) { return !findAll<RaceBook>(root).empty() || !findAll<RacePage>(root).empty(); }},
+        // The unit's own book movie and pages, as the build makes them beside the program.
+        {"the book", saved_, {21},
+         [](ShellRun& r, std::mt19937& rng) {
+             auto v = findAll<BookViewer>(r.shell.get());
+             if (v.empty()) return false;
+             switch (rng() % 3) {
+                 case 0: r.h.click(pathOf(v[0]->next_btn.get())); break;
+                 case 1: r.h.click(pathOf(v[0]->prev_btn.get())); break;
+                 default: {
+                     const int i = int(rng() % book::kPageCount);
+                     v[0]->imageTiles->scrollToIndex(i);
+                     r.h.click(pathOf(v[0]->imageTiles.get()) + "/strip/tile_" + std::to_string(i));
+                 }
+             }
+             return true;
+         },
+         [](DisplayObject* root) { return !findAll<BookViewer>(root).empty() || !findAll<BookPage>(root).empty(); }},
+    };
+    for (const RacedBook& book : books)
+        for (unsigned seed : book.seeds) {
+            SCOPED_TRACE(std::string(book.what) + ", seed " + std::to_string(seed));
+            Stage::setProgramDir(book.folder);
+            WorkerWatch watch;
+            ShellRun r;
+            std::mt19937 rng(seed);
+            int visits = 0, turns = 0;
+            for (int step = 0; step < 600; ++step) {
+                DisplayObject* root = r.shell.get();
+                switch (rng() % 7) {
+                    case 0:
+                        if (r.shows("/button_4")) visits += r.h.click("/button_4") == "/button_4";
+                        break;
+                    case 1:
+                        if (r.shows("/ret") && rng() % 2) r.h.click("/ret");
+                        break;
+                    case 2:
+                        if (auto* b = buttonIn<SideMenuEntry>(root, rng)) r.h.click(pathOf(b));
+                        break;
+                    case 3:
+                    case 4: turns += book.turn(r, rng); break;
+                    case 5: r.h.tick(1 + int(rng() % 3)); break;
+                    default: settle(r); break;  // so that books and pages do show now and then
+                }
+                const int f = r.frame();
+                if (f != 40 && f != 41) ASSERT_FALSE(book.shows(root)) << "the book off the book frames";
             }
-            const int f = r.frame();
-            if (f != 40 && f != 41) ASSERT_TRUE(findAll<RaceBook>(root).empty()) << "a book off the book frames";
+            EXPECT_GT(visits, 20);
+            EXPECT_GT(turns, 50);
+            // Home at the end: every read stops or finishes, and nothing of the book stays.
+            if (!r.shows("/ret")) r.go("/button_4");
+            r.go("/ret");
+            settle(r);
+            ASSERT_EQ(r.h.stage->pendingLoads(), 0);
+            r.h.tick(3);
+            EXPECT_FALSE(book.shows(r.shell.get()));
+            EXPECT_EQ(watch.mostReadsOfOneLoader(), 1);
+            int started = 0, ended = 0;
+            for (auto& e : watch.log()) started += e.rfind("start ", 0) == 0, ended += e.rfind("end ", 0) == 0;
+            EXPECT_EQ(started, ended);
+            EXPECT_GT(started, 20);
+            EXPECT_TRUE(r.h.traces.empty()) << r.h.traces.front();
         }
-        EXPECT_GT(visits, 20);
-        EXPECT_GT(turns, 50);
-        // Home at the end: every read stops or finishes, and nothing of the book stays.
-        if (!r.shows("/ret")) r.go("/button_4");
-        r.go("/ret");
-        settle(r);
-        ASSERT_EQ(r.h.stage->pendingLoads(), 0);
-        r.h.tick(3);
-        EXPECT_TRUE(findAll<RaceBook>(r.shell.get()).empty());
-        EXPECT_TRUE(findAll<RacePage>(r.shell.get()).empty());
-        EXPECT_EQ(watch.mostReadsOfOneLoader(), 1);
-        int started = 0, ended = 0;
-        for (auto& e : watch.log()) started += e.rfind("start ", 0) == 0, ended += e.rfind("end ", 0) == 0;
-        EXPECT_EQ(started, ended);
-        EXPECT_GT(started, 20);
-        EXPECT_TRUE(r.h.traces.empty()) << r.h.traces.front();
-    }
 }
