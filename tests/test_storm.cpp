@@ -2,11 +2,14 @@
 // between: nothing crashes (the sanitizer build watches memory), and after every event and every
 // frame the unit is in a state a pupil could have reached: the root rests only on its screens,
 // the quiz pager and every answer marker stand still on one of their frames, every
-// multiple-choice question is in one of its five states, and the book shows only on the book
-// frames.
+// multiple-choice question is in one of its five states, the book shows only on the book
+// frames, and there its page stands at one of the nine zoom scales, within its drag bounds when
+// no drag runs, with the cursor "hand" exactly while a drag runs.
 // A failing seed prints itself; UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
 #include "support.h"
 
+#include "book/book_viewer.h"
+#include "book/register.h"
 #include "button.h"
 #include "loader.h"
 #include "quiz/choice/choice_question.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -66,8 +70,33 @@ struct Storm {
     long events = 0;
     int deepestStep = 0;  // of the quiz pager
     std::set<std::string> choiceStates;
+    std::set<double> bookScales;
 
-    explicit Storm(unsigned seed) : rng(seed) { shell = h.start<UnitShell>(); }
+    explicit Storm(unsigned seed) : rng(seed) {
+        registerBookClasses();
+        shell = h.start<UnitShell>();
+    }
+
+    void checkBook(const BookViewer& v, std::ostringstream& why) {
+        static const double scales[] = {1.3, 1.8, 2.3, 2.8, 3.3, 3.8, 4.3, 4.8, 5.3};
+        const DisplayObject& page = *v.imageHolder;
+        bool known = false;
+        for (double s : scales)
+            if (std::abs(page.scaleY() - s) < 1e-9 && std::abs(page.scaleX() - s) < 1e-9) {
+                known = true;
+                bookScales.insert(s);
+            }
+        if (!known) why << "book page at scale " << page.scaleX() << " x " << page.scaleY() << "; ";
+        const bool dragging = h.stage->dragged() != nullptr;
+        if ((h.platform.cursor == CursorStyle::Hand) != dragging)
+            why << "cursor " << (dragging ? "auto during a drag" : "hand with no drag") << "; ";
+        if (!dragging && (page.x() < 100 || page.x() > 700 || page.y() < 100 || page.y() > 600))
+            why << "book page left at " << page.x() << ", " << page.y() << " with no drag; ";
+        const double id = v.currentImageID;
+        if (!(id >= 0 && id < book::kPageCount && id == std::floor(id))) why << "book on entry " << id << "; ";
+        else if (v.imageDP.size() == book::kPageCount && v.title_txt->text() != v.imageDP[size_t(id)].label)
+            why << "book on entry " << id << " titled \"" << v.title_txt->text() << "\"; ";
+    }
 
     // Empty when all holds; otherwise what does not.
     std::string broken() {
@@ -85,6 +114,8 @@ struct Storm {
             } else if (auto* q = dynamic_cast<Question_23*>(o)) {
                 deepestStep = std::max(deepestStep, q->currentFrame());
                 if (q->isPlaying()) why << "quiz pager playing on step " << q->currentFrame() << "; ";
+            } else if (auto* v = dynamic_cast<BookViewer*>(o)) {
+                checkBook(*v, why);
             }
         });
         if (!onBookFrames(frame)) {
@@ -114,10 +145,11 @@ struct Storm {
     std::string focus, forward;
     void refocus() {
         static const std::pair<const char*, const char*> kinds[] = {
-            {"", ""}, {"/quiz", "/quiz/button_22"}, {"/summary", "/summary/button_22"}};
+            {"", ""}, {"/quiz", "/quiz/button_22"}, {"/summary", "/summary/button_22"}, {"/mbk", "/mbk/#0/#0/zoomin"}};
         auto& k = kinds[rng() % std::size(kinds)];
         focus = k.first;
         forward = k.second;
+        if (focus == "/mbk" && rng() % 2) forward = "/mbk/#0/#0/zoomout2";  // the book leans either way
     }
 
     // A random point, or one on a random target: within the focus while it is on the stage, and
@@ -129,7 +161,7 @@ struct Storm {
             for (auto* o : t)
                 if (pathOf(o).rfind(focus + "/", 0) == 0) inside.push_back(o);
             if (!inside.empty()) {
-                DisplayObject* fwd = rng() % 4 ? findByPath(shell.get(), forward) : nullptr;
+                DisplayObject* fwd = rng() % 4 && !forward.empty() ? findByPath(shell.get(), forward) : nullptr;
                 t = fwd && fwd->onStage() ? std::vector<DisplayObject*>{fwd} : inside;
             }
         }
@@ -228,6 +260,7 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
     int deepestStep = 0;
     std::set<int> restedOn;
     std::set<std::string> choiceStates;
+    std::set<double> bookScales;
     for (unsigned seed : seeds) {
         Storm s(seed);
         std::string why;
@@ -245,14 +278,16 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
         total += s.events;
         deepestStep = std::max(deepestStep, s.deepestStep);
         choiceStates.insert(s.choiceStates.begin(), s.choiceStates.end());
+        bookScales.insert(s.bookScales.begin(), s.bookScales.end());
         restedOn.insert(s.restedOn.begin(), s.restedOn.end());
         s.h.traces.clear();
     }
-    std::printf("storm: %ld events over %zu seeds, quiz steps up to %d, %zu multiple-choice states met\n", total,
-                seeds.size(), deepestStep, choiceStates.size());
+    std::printf("storm: %ld events over %zu seeds, quiz steps up to %d, %zu multiple-choice states met, %zu book scales\n",
+                total, seeds.size(), deepestStep, choiceStates.size(), bookScales.size());
     if (seeds.size() > 1) {  // the storm went round every screen
         for (int f : {1, 3, 5, 7, 41}) EXPECT_TRUE(restedOn.count(f)) << "never rested on frame " << f;
         EXPECT_EQ(deepestStep, 75) << "the quiz was not paged through";
         EXPECT_EQ(choiceStates.size(), 5u) << "the questions were not taken through all their states";
+        EXPECT_EQ(bookScales.size(), 9u) << "the book was not zoomed through all its scales";
     }
 }

@@ -221,7 +221,57 @@ stop_at choice-right
 check "road: the right choice changes the question" differs "$outdir/road-choice-wrong.png" "$outdir/road-choice-right.png" 500 "$content"
 check "road: and praises" says "$question/txt" "أحسنت"
 check "road: the right choice as the driver draws it" as_driver choice-right
-check "road: program ends cleanly" xs_stop_app
+# The school book: it loads in the background, then next, zoom in and a drag of the page. The
+# driver settles each load in turn: the book movie, then its first page and the thumbnails.
+press /button_4 3
+road+="settle"$'\n'"settle"$'\n'"settle"$'\n'"tick 2"$'\n'
+stop_at book
+viewer=/mbk/#0/#0
+page="$(box_of "$viewer/imageHolder" 0)"
+check "road: the book opens on its first page" differs "$outdir/road-choice-right.png" "$outdir/road-book.png" 20000 "$content"
+check "road: and titles it" says "$viewer/title_txt" " ص مقدمة الوحدة"
+check "road: the book as the driver draws it" as_driver book
+press "$viewer/next_btn" 1.5
+road+="settle"$'\n'"tick 2"$'\n'
+stop_at book-next
+check "road: next shows the next page" differs "$outdir/road-book.png" "$outdir/road-book-next.png" 5000 "$page"
+check "road: titled as the book's first page" says "$viewer/title_txt" "ص 52"
+check "road: the next page as the driver draws it" as_driver book-next
+press "$viewer/zoomin" 1
+stop_at book-zoom
+check "road: zoom in enlarges the page" differs "$outdir/road-book-next.png" "$outdir/road-book-zoom.png" 5000 "$content"
+holder_at() {  # holder_at "SX X Y": the page holder's scale and place in the driver's replay
+  local got
+  got="$(drive tree | awk -v p="$viewer/imageHolder" '$1 == p {
+    for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } print v["sx"], v["x"], v["y"]; exit }')"
+  echo "   holder at scale, x, y: $got"
+  [ "$got" = "$1" ]
+}
+check "road: the page stands at scale 3.3" holder_at "3.3 400 250"
+check "road: the zoomed page as the driver draws it" as_driver book-zoom
+# A drag on the page, pressed where no control stands: 60 and 40 stage pixels up and left move
+# the holder twice as far in the book's own units (the book shows at half scale).
+xdotool mousemove --sync 400 420 mousedown 1
+for xy in "380 407" "360 393" "340 380"; do
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $xy
+  sleep 0.1
+done
+xdotool mouseup 1
+road+="down 400 420"$'\n'"move 380 407"$'\n'"move 360 393"$'\n'"move 340 380"$'\n'"up 340 380"$'\n'"tick 24"$'\n'
+sleep 1
+stop_at book-drag
+check "road: dragging moves the page" differs "$outdir/road-book-zoom.png" "$outdir/road-book-drag.png" 5000 "$content"
+check "road: the holder moved with the pointer" holder_at "3.3 280 170"
+check "road: the dragged page as the driver draws it" as_driver book-drag
+press /ret 2
+stop_at home
+check "road: Home leaves the book for the start screen" differs "$outdir/road-book-drag.png" "$outdir/road-home.png" 20000 "$content"
+check "road: the start screen again as the driver draws it" as_driver home
+no_book() { ! drive tree | grep -q "class=BookViewer"; }
+check "road: no book is left on the stage" no_book
+click 1155 740   # exit
+check "road: the exit button ends the program" ended_with_status_0
 
 # --- Under a window manager: the window must be full screen by the manager's own state, not
 # merely as large as the screen (a bare server keeps whatever size was asked for).
