@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         waitForReads(stage);
         cycles.push_back(double(b.stop() - base) / (1 << 20));
     }
-    std::printf("one load: peak %.0f MB above the start (median of %d)\n", median(one), runs);
-    std::printf("20 quick cycles: peak %.0f MB above the start (median of %d), %.2f times one load\n",
+    std::printf("one load: peak %.0f MiB above the start (median of %d)\n", median(one), runs);
+    std::printf("20 quick cycles: peak %.0f MiB above the start (median of %d), %.2f times one load\n",
                 median(cycles), runs, median(cycles) / median(one));
     fs::remove_all(dir);
     return 0;
