@@ -10,6 +10,8 @@
 #include <vector>
 #include <typeindex>
 
+#include "trace.h"
+
 template <class T>
 using Ptr = std::shared_ptr<T>;
 template <class T>
@@ -277,11 +279,6 @@ private:
     std::shared_ptr<const Image> image_;
     double w_ = 0, h_ = 0;
 };
-
-// Developer trace lines: standard error by default; tests may capture them. Control characters,
-// backslash and malformed UTF-8 come out escaped (\n, \\, \x1b, \u0085).
-void trace(const std::string& line);
-void setTraceSink(std::function<void(const std::string&)> sink);
 
 // Demangled type name of an object ("Symbol6_10").
 std::string demangle(const char* mangled);

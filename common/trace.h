@@ -1,0 +1,9 @@
+// Developer trace lines: standard error by default; tests and the driver may capture them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Control characters, backslash and malformed UTF-8 come out escaped (\n, \\, \x1b, \u0085).
+void trace(const std::string& line);
+void setTraceSink(std::function<void(const std::string&)> sink);

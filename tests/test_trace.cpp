@@ -1,0 +1,43 @@
+// Trace lines carry outside text (paths, entry names, file contents) to a developer's terminal.
+#include "support.h"
+
+#include "loader.h"
+#include "trace.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+TEST(Trace, OutsideTextCannotSplitOrColourALine) {
+    Harness h;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain text stays", "plain text stays"},
+        {"line\nbreak and\r\ncarriage", "line\\nbreak and\\r\\ncarriage"},
+        {"tab\there", "tab\\there"},
+        {"escape \x1b[31mred\x1b[0m bell \a del \x7f", "escape \\x1b[31mred\\x1b[0m bell \\x07 del \\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"\xd8\xa3\xd8\xad\xd8\xb3\xd9\x86\xd8\xaa", "\xd8\xa3\xd8\xad\xd8\xb3\xd9\x86\xd8\xaa"},  // Arabic passes
+        {"next line \xc2\x85 csi \xc2\x9b", "next line \\u0085 csi \\u009b"},
+        {"separator \xe2\x80\xa8 end", "separator \\u2028 end"},
+        {"cut \xd8 and \xff and overlong \xc0\xaf", "cut \\xd8 and \\xff and overlong \\xc0\\xaf"},
+        {std::string("nul \0 inside", 12), "nul \\x00 inside"},
+    };
+    for (auto& [in, out] : cases) {
+        h.traces.clear();
+        trace(in);
+        ASSERT_EQ(h.traces.size(), 1u);
+        EXPECT_EQ(h.traces[0], out);
+    }
+    // A path with a line break is refused in one line that shows the break.
+    auto root = create<Sprite>();
+    h.stage->setRoot(root);
+    auto l = create<Loader>();
+    root->addChild(l);
+    h.traces.clear();
+    l->load(URLRequest("vondrik/1.umv\nloader: forged line"));
+    ASSERT_EQ(h.traces.size(), 1u);
+    EXPECT_EQ(h.traces[0].find('\n'), std::string::npos);
+    EXPECT_NE(h.traces[0].find("1.umv\\nloader: forged"), std::string::npos) << h.traces[0];
+}
