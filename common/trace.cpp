@@ -11,13 +11,17 @@ std::function<void(const std::string&)>& traceSink() {
     return sink;
 }
 
-// Code points that move or end a line on a terminal: C1 controls and the line and paragraph
-// separators.
-bool escapedCodePoint(uint32_t cp) { return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029; }
+// Code points that move or end a line on a terminal, or reorder what follows them: C1 controls,
+// the line and paragraph separators, and the bidirectional marks, embeddings and isolates.
+bool escapedCodePoint(uint32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
 
 // Outside text (paths, entry names) can hold anything: a line break in it must not forge a second
-// trace line, nor a terminal escape reach the developer's terminal. Backslash is escaped too, so
-// the escaped form reads back unambiguously.
+// trace line, a terminal escape reach the developer's terminal, nor a bidirectional control make
+// a line read as something else. Backslash is escaped too, so the escaped form reads back
+// unambiguously.
 std::string escapeControls(const std::string& in) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
