@@ -5,7 +5,9 @@
 // multiple-choice question is in one of its five states, the book shows only on the book
 // frames, and there its page stands at one of the nine zoom scales, within its drag bounds when
 // no drag runs, with the cursor "hand" exactly while a drag runs.
-// A failing seed prints itself; UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
+// Each seed runs 1500 events, enough to reach every screen and state checked at the end;
+// UNIT_STORM_EVENTS=M runs M (the sanitizer build's long run). A failing seed prints itself;
+// UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
 #include "support.h"
 
 #include "book/book_viewer.h"
@@ -254,7 +256,7 @@ long envNumber(const char* name, long fallback) {
 
 TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
     std::vector<unsigned> seeds = {1, 7, 2024, 31337, 4242, 99, 123456, 8};
-    long perSeed = envNumber("UNIT_STORM_EVENTS", 5000);
+    long perSeed = envNumber("UNIT_STORM_EVENTS", 1500);
     if (long only = envNumber("UNIT_STORM_SEED", 0)) seeds = {unsigned(only)};
     long total = 0;
     int deepestStep = 0;

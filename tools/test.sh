@@ -38,7 +38,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp print_suppressions=0}"
 [ "$normal_ok" -eq 1 ] && step ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE xvfb
-[ "$san_ok" -eq 1 ] && step ctest --test-dir "$build_san" --output-on-failure -j"$jobs" -LE xvfb
+# The sanitizer build runs the click storm long (STORM_EVENTS per seed, 5000 by default).
+[ "$san_ok" -eq 1 ] && UNIT_STORM_EVENTS="${STORM_EVENTS:-5000}" \
+  step ctest --test-dir "$build_san" --output-on-failure -j"$jobs" -LE xvfb
 [ "$normal_ok" -eq 1 ] && step ctest --test-dir "$build" --output-on-failure -L xvfb
 [ "$san_ok" -eq 1 ] && step ctest --test-dir "$build_san" --output-on-failure -L xvfb
 
