@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,8 +80,16 @@ TEST(Driver, MalformedNumbersArgumentsAndPathsAreRefused) {
         {"shot", "error: usage: shot FILE.png"},
         {"where /nothing", "error: no live object at /nothing\n"},
         {"where /button_1", "at "},
+        {"down 1e3 5", "error: not a stage position"},
+        {"move 1000000000000 5", "error: not a stage position"},
         {"wheel 5 5", "error: usage: wheel X Y N"},
-        {"wheel 5 5 0x2", "error: not a position and a number of notches"},
+        {"wheel 5 5 0x2", "error: not a position and a whole number of notches"},
+        {"wheel 10 10 1.5", "error: not a position and a whole number of notches"},
+        {"wheel 10 10 101", "error: not a position and a whole number of notches"},
+        {"wheel 10 10 99999999999", "error: not a position and a whole number of notches"},
+        {"wheel 5 5 -100", "hit "},
+        {"os", "error: usage: os NAME"},
+        {"os   ", "error: usage: os NAME"},
         {"down -3.5 10.25", "hit none\n"},
         {"tick 0", ""},
     };
@@ -104,4 +114,23 @@ TEST(Driver, TreeListsTheRootFirst) {
     ASSERT_GE(a.size(), 1u);
     EXPECT_EQ(a[0].rfind("/ class=", 0), 0u);
     EXPECT_NE(a[0].find(" frame=1 x=0 y=0 sx=1 sy=1 alpha=1 visible=1"), std::string::npos);
+}
+
+// Positions as a script prints doubles: the long form lands where the short one does.
+TEST(Driver, LongDecimalsAreTakenWhole) {
+    const std::string tiny = "0." + std::string(400, '0') + "1";  // below the smallest double
+    const std::pair<std::string, std::string> cases[] = {
+        {"477.20000000000107 66", "477.2 66"},
+        {"1155.0000000000002 232.99999999999997", "1155 233"},
+        {"-0.30000000000000004 " + tiny, "-0.3 0"},
+    };
+    std::string script;
+    for (auto& [longer, shorter] : cases) script += "move " + longer + "\nmove " + shorter + "\n";
+    auto a = answers(runDriver(script + "quit\n"));
+    ASSERT_EQ(a.size(), 2 * std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        EXPECT_EQ(a[2 * i].rfind("hit ", 0), 0u) << a[2 * i];
+        EXPECT_EQ(a[2 * i], a[2 * i + 1]);
+    }
 }
