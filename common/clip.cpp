@@ -115,7 +115,11 @@ void Clip::requestMove(int frame, bool play) {
         return;
     }
     playing_ = play;
-    if (frame == currentFrame_ || !started_) return;
+    if (!started_) {
+        trace(className() + ": goto frame " + std::to_string(frame) + " before the clip starts; it starts on frame 1");
+        return;
+    }
+    if (frame == currentFrame_) return;
     moveTo(frame, Move::Jump);
 }
 

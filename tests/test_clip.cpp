@@ -501,6 +501,25 @@ TEST(ClipMoves, GotoAndStopOntoAFrameWithoutScriptStaysThere) {
     }
 }
 
+TEST(ClipMoves, GotoBeforeTheClipStartsIsTracedAndDropped) {
+    const std::pair<const char*, std::function<void(Player&)>> cases[] = {
+        {"by frame", [](Player& p) { p.gotoAndStop(3); }},
+        {"by label", [](Player& p) { p.gotoAndPlay("four"); }},
+    };
+    for (auto& [name, go] : cases) {
+        SCOPED_TRACE(name);
+        Harness h;
+        auto root = create<Sprite>();
+        h.stage->setRoot(root);
+        auto p = create<Player>();
+        go(*p);
+        ASSERT_EQ(h.traces.size(), 1u);
+        EXPECT_NE(h.traces[0].find("before the clip starts"), std::string::npos) << h.traces[0];
+        root->addChild(p);
+        EXPECT_EQ(p->currentFrame(), 1);
+    }
+}
+
 TEST(Events, ListenersOfAnOwnerThatIsGoneAreDropped) {
     Harness h;
     auto root = create<Sprite>();
