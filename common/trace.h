@@ -1,4 +1,4 @@
-// Developer trace lines: standard error by default; tests and the driver may capture them.
+// Developer trace lines: standard error by default, or a sink that captures them.
 #pragma once
 
 #include <functional>
