@@ -17,14 +17,6 @@ namespace {
 const char* const kFalse = "wrr_25";     // bterr, the false mark, judges correct
 const char* const kTrue = "wrrcopy_29";  // btwr, the true mark, judges correct
 
-// Step 1 first.
-const std::array<const char*, kTrueFalseSteps> kMarkers = {
-    kFalse, kTrue,  kTrue,  kFalse, kTrue, kFalse, kTrue,  kFalse, kTrue,  kFalse,  // 1-10
-    kTrue,  kFalse, kTrue,  kFalse, kTrue, kTrue,  kFalse, kTrue,  kFalse, kTrue,   // 11-20
-    kFalse, kTrue,  kFalse, kTrue,  kTrue, kFalse, kTrue,  kFalse, kTrue,  kFalse,  // 21-30
-    kTrue,  kFalse, kTrue,  kTrue,  kFalse, kTrue, kFalse, kTrue,  kFalse, kTrue,   // 31-40
-};
-
 const std::array<const char*, kChoiceSteps> kChoices = {
     "qc1_68",                                                                                   // 41
     "qc2_72",  "qc3_73",  "qc4_74",  "qc5_75",  "qc6_76",  "qc7_77",  "qc8_78",  "qc9_79",       // 42-49
@@ -37,9 +29,11 @@ const std::array<const char*, kChoiceSteps> kChoices = {
 
 }  // namespace
 
+// The key lives with the statements; the marker only shows it.
 const char* markerClassOnStep(int step) {
-    if (step < 1 || step > kTrueFalseSteps) return "";
-    return kMarkers[static_cast<size_t>(step - 1)];
+    for (const Statement& st : statements())
+        if (st.step == step) return st.isTrue ? kTrue : kFalse;
+    return "";
 }
 
 const std::array<const char*, kChoiceSteps>& choiceClasses() { return kChoices; }

@@ -15,7 +15,8 @@ inline constexpr int kTrueFalseSteps = 40;
 inline constexpr int kFirstChoiceStep = kTrueFalseSteps + 1;
 inline constexpr int kChoiceSteps = kSteps - kTrueFalseSteps;
 
-// The marker class beside the statement of a true/false step (1 to 40): the answer key.
+// The marker class beside the statement of a true/false step (1 to 40), as the statement's key
+// gives it.
 const char* markerClassOnStep(int step);
 // The question class of each multiple-choice step, step 41 first; "" is step 69's question.
 const std::array<const char*, kChoiceSteps>& choiceClasses();

@@ -143,7 +143,7 @@ struct Expect {
     int dots;
     TextKind dotKind;
     double dotWidth;  // of a paragraph blank
-    int trailingBlanks;  // after the right choice's text in the answer; -1: the shorter form
+    int trailingBlanks;  // after the right choice's text in the answer
     bool pagerStop;
     int innerGap;  // blanks in the gap inside the stem; 0 when the blank is outside
     std::vector<std::string> fonts;
@@ -159,7 +159,7 @@ const std::vector<Expect>& expectations() {
         {"qc3_73", 43, 15, TextKind::Paragraph, 132.25, 0, false, 0, FD},
         {"qc4_74", 44, 12, TextKind::Paragraph, 108.1, 1, true, 9, F},
         {"qc5_75", 45, 21, TextKind::Paragraph, 168.3, 0, true, 0, F},
-        {"qc6_76", 46, 20, TextKind::Paragraph, 200, -1, true, 0, F},
+        {"qc6_76", 46, 20, TextKind::Paragraph, 200, 1, true, 0, F},
         {"qc7_77", 47, 30, TextKind::Paragraph, 200, 0, false, 16, FD},
         {"qc8_78", 48, 21, TextKind::Paragraph, 200, 0, true, 0, F},
         {"qc9_79", 49, 24, TextKind::Paragraph, 200, 0, true, 0, F},
@@ -234,12 +234,7 @@ TEST_F(ChoiceTest, EveryMemberShowsItsOwnAnswerAndRevealsIt) {
             const std::string choiceText = first->text();
             EXPECT_EQ(r.press("q1a"), "/#0/q1a");
             const std::string answer = r.q->yyy->text();
-            if (e.trailingBlanks >= 0) {
-                EXPECT_EQ(answer, choiceText + std::string(size_t(e.trailingBlanks), ' '));
-            } else {
-                EXPECT_EQ(answer, "أوربا ");
-                EXPECT_EQ(choiceText, "أوروبا");
-            }
+            EXPECT_EQ(answer, choiceText + std::string(size_t(e.trailingBlanks), ' '));
             EXPECT_EQ(r.q->yyy->alpha(), 1);
             EXPECT_EQ(r.q->txt->text(), "أحسنت");
             EXPECT_EQ(r.sounds(), std::vector<std::string>{"play true1"});

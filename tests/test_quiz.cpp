@@ -205,6 +205,36 @@ TEST(QuizPager, EveryStatementsKeyIsTheMarkerOnItsStep) {
     EXPECT_LE(trueOnes, 24);
 }
 
+// A pupil who ignores the sentences must not pass: the key has short runs, and no answering by
+// a fixed pattern or by the verdicts already seen scores more than about 60 %.
+TEST(QuizPager, TheKeyCannotBeGuessedWithoutReadingTheStatements) {
+    std::vector<bool> key;
+    for (const quiz::Statement& st : quiz::statements()) key.push_back(st.isTrue);
+    ASSERT_EQ(key.size(), size_t(quiz::kTrueFalseSteps));
+    const size_t n = key.size(), most = n * 6 / 10;
+    size_t run = 1;
+    for (size_t i = 1; i < n; ++i) {
+        run = key[i] == key[i - 1] ? run + 1 : 1;
+        EXPECT_LE(run, 3u) << "a run of four alike ends on step " << i + 1;
+    }
+    // Every repeating pattern of one to four answers, in every phase.
+    for (size_t period = 1; period <= 4; ++period)
+        for (unsigned pattern = 0; pattern < (1u << period); ++pattern) {
+            size_t score = 0;
+            for (size_t i = 0; i < n; ++i) score += key[i] == bool(pattern >> (i % period) & 1u);
+            EXPECT_LE(score, most) << "pattern " << pattern << " of period " << period;
+        }
+    // The same as, or the opposite of, the verdict one, two or three steps back; the first
+    // answers either way.
+    for (size_t back = 1; back <= 3; ++back)
+        for (bool opposite : {false, true})
+            for (bool first : {false, true}) {
+                size_t score = 0;
+                for (size_t i = 0; i < n; ++i) score += i < back ? key[i] == first : (key[i] != key[i - back]) == opposite;
+                EXPECT_LE(score, most) << (opposite ? "opposite of " : "same as ") << back << " back";
+            }
+}
+
 TEST(TrueFalseMarker, EachButtonJudgesByItsClass) {
     struct Case {
         std::string cls, button, sound;
@@ -350,7 +380,13 @@ TEST_F(QuizLayout, StatementsStayOnTheirLineBesideTheirMarker) {
 
 TEST_F(QuizLayout, FullStopStoredFirstShowsAtTheLeftEnd) {
     Harness h(StageConfig{900, 100, 24});
-    auto st = create<TrueFalseStatement>("q3_30", quiz::statements()[2].text);
+    // A statement whose stored text ends in blanks.
+    const auto& all = quiz::statements();
+    auto withBlanks = std::find_if(all.begin(), all.end(), [](const quiz::Statement& s) {
+        return !s.className.empty() && s.text.size() > 2 && s.text.substr(s.text.size() - 2) == "  ";
+    });
+    ASSERT_NE(withBlanks, all.end());
+    auto st = create<TrueFalseStatement>(withBlanks->className, withBlanks->text);
     st->setPosition(10, 20);
     h.stage->setRoot(st);
     const int w = 900, hgt = 100;
