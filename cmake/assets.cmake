@@ -49,7 +49,7 @@ add_dependencies(unitcommon unit-fonts)
 # -DUNIT_BOOK_PICTURES=/path/to/scans packs the school's own page pictures instead.
 set(UNIT_BOOK_PICTURES "" CACHE PATH "Folder of the book's page pictures 1.png to 45.png (empty: render stand-ins)")
 
-add_executable(make-book-pages tools/make_book_pages.cpp tools/book_pages/content.cpp)
+add_executable(make-book-pages tools/make_book_pages.cpp tools/book_pages/content.cpp tools/book_pages/layout.cpp)
 target_link_libraries(make-book-pages PRIVATE unitcontent)
 set_target_properties(make-book-pages PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_executable(pack-book tools/pack_book.cpp)

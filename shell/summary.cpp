@@ -18,7 +18,7 @@ constexpr double kRight = 996;        // reading edge of the header texts
 constexpr double kColumnRight = 984;  // reading edge of the page's text
 constexpr double kHeadingY = kPanelBox.y + 10;
 constexpr double kBodyTop = kPanelBox.y + 66;
-constexpr double kLinePitch = 38, kBlockHeadPitch = 40, kClosingPitch = 42, kBlockGap = 8;
+constexpr double kLinePitch = 32, kBlockHeadPitch = 36, kClosingPitch = 42, kBlockGap = 6;
 constexpr double kBulletIndent = 22;
 constexpr double kButtonY = 624;
 
@@ -28,7 +28,7 @@ const TextStyle kLessonStyle{kArabicFamily, 28, true, 0x990000};
 const TextStyle kStopStyle{kArabicFamily, 24, true, 0x000066};
 const TextStyle kPageHeading{kArabicFamily, 26, true, 0x000099};
 const TextStyle kBlockHeading{kArabicFamily, 23, true, 0x006600};
-const TextStyle kBody{kArabicFamily, 22, true, 0x000066};
+const TextStyle kBody{kArabicFamily, 21, true, 0x000066};
 // Closing sentences read as part of the body; only their lone full stops are larger.
 const TextStyle kClosing{kBody.family, kBody.size, kBody.bold, kBody.colour};
 constexpr uint32_t kKeyColour = 0x990000;
@@ -49,11 +49,15 @@ TextParagraph paragraph(const std::string& text, const TextStyle& st, Align alig
     return {{{text, st.family, st.size, st.bold, st.colour}}, align, 0, 0};
 }
 
+// Running text and its headings sit closer than the font's own line height, so that a page
+// holds enough to revise from.
+constexpr double kTightLines = 1.45;
+
 // A line of running text, its key words in the key colour.
 TextParagraph lineParagraph(const summary::Line& line) {
     size_t at = line.key.empty() ? std::string::npos : line.text.find(line.key);
-    if (at == std::string::npos) return paragraph(line.text, kBody, Align::End);
-    TextParagraph p{{}, Align::End, 0, 0};
+    if (at == std::string::npos) return {{{line.text, kBody.family, kBody.size, kBody.bold, kBody.colour}}, Align::End, kTightLines, 0};
+    TextParagraph p{{}, Align::End, kTightLines, 0};
     auto add = [&](std::string part, uint32_t colour) {
         if (!part.empty()) p.spans.push_back({std::move(part), kBody.family, kBody.size, kBody.bold, colour});
     };
@@ -175,8 +179,9 @@ Symbol1_16::Symbol1_16() : Clip(15) {
             const summary::Block& block = page.blocks[b];
             if (!block.heading.empty()) {
                 placeWith(frame, frame, "", typeid(TextObject), [&block, y] {
-                    return endingAt(pointText<TextObject>(paragraph(block.heading, kBlockHeading, Align::End)),
-                                    kColumnRight, y);
+                    TextParagraph p = paragraph(block.heading, kBlockHeading, Align::End);
+                    p.lineHeight = kTightLines;
+                    return endingAt(pointText<TextObject>(p), kColumnRight, y);
                 });
                 y += kBlockHeadPitch;
             }
@@ -186,7 +191,7 @@ Symbol1_16::Symbol1_16() : Clip(15) {
                           [&line, right, y] { return endingAt(pointText<TextObject>(lineParagraph(line)), right, y); });
                 if (line.bullet)
                     place<Shape>(frame, frame, "", [y](Shape& s) {
-                        const double cx = kColumnRight - 7, cy = y + 20;
+                        const double cx = kColumnRight - 7, cy = y + 16;
                         s.polygon({{cx, cy - 6}, {cx + 6, cy}, {cx, cy + 6}, {cx - 6, cy}}, {0xFFB08D57});
                     });
                 y += kLinePitch;

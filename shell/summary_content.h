@@ -51,7 +51,7 @@ const std::vector<Page>& pages();
 inline constexpr double kPageWidth = 1014, kPageHeight = 680;
 inline constexpr Rect kHeaderBox{0, 0, kPageWidth, 88};
 inline constexpr Rect kPanelBox{0, 96, kPageWidth, 516};
-inline constexpr double kArtSize = 300;  // pictures are drawn in a box this size, top-left at the origin
+inline constexpr double kArtSize = 250;  // pictures stand in a box this size, top-left at the origin
 inline constexpr Rect kArtBox{26, kPanelBox.y + (kPanelBox.h - kArtSize) / 2, kArtSize, kArtSize};
 // The picture of a page (null for Art::None).
 Ptr<DisplayObject> makeArt(Art art);

@@ -47,14 +47,14 @@ std::vector<Member> build() {
     {
         Member m = plain("qc2_72", 42, "", {"المزروعة", "الصحراوية", "البور"}, "المزروعة", 13, false);
         m.fonts = kDigitFonts;
-        m.stem = {piece({bold("اكتمل بناء السد العالى عام "), digits("1970"), bold(" فزادت مساحة الأرض")})};
+        m.stem = {piece({bold("اكتمل بناء السد العالى عام "), digits("1970"), bold("م فزادت مساحة الأرض")})};
         m.dotWidth = 119.45;
         t.push_back(m);
     }
     {
         Member m = plain("qc3_73", 43, "", {"الزراعية", "السكنية", "الصناعية"}, "الزراعية", 15, false);
         m.fonts = kDigitFonts;
-        m.stem = {piece({bold("بدأ العمل فى مشروع توشكى عام "), digits("1997"), bold(" لزيادة الرقعة")})};
+        m.stem = {piece({bold("بدأ العمل فى مشروع توشكى عام "), digits("1997"), bold("م لزيادة الرقعة")})};
         m.dotWidth = 132.25;
         t.push_back(m);
     }
