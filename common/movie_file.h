@@ -9,6 +9,7 @@
 #pragma once
 
 #include "loader.h"
+#include "movie_limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,20 +21,6 @@
 #include <vector>
 
 inline constexpr const char* kMovieManifest = "movie.xml";
-
-struct MovieLimits {
-    std::uint64_t fileBytes = 64ull << 20;      // the archive itself
-    std::size_t entries = 256;                  // entries in the archive, directories included
-    std::uint64_t directoryBytes = 1ull << 20;  // the archive's central directory
-    std::size_t pictures = 255;
-    std::uint64_t manifestBytes = 64ull << 10;
-    std::uint64_t entryBytes = 32ull << 20;     // one entry, uncompressed
-    std::uint64_t totalBytes = 128ull << 20;    // all entries, uncompressed
-    int pictureSide = 8192;                     // pixels, either side
-    std::uint64_t picturePixels = 16ull << 20;  // width times height of one picture
-    std::uint64_t decodedBytes = 256ull << 20;  // all pictures, decoded
-    double movieSide = 16384;                   // the manifest's width and height
-};
 
 // Asked before each picture is decoded, with its index; false stops the read ("cancelled").
 using MovieProgress = std::function<bool(std::size_t picture)>;

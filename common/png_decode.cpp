@@ -1,13 +1,15 @@
-// A PNG decoder that does exactly the work the header declares: image data is inflated only until
-// every declared row is in, so a tiny file cannot keep a thread busy inflating what nobody reads.
+// libpng, read row by row from memory under limits of its own: the rows the header declares are
+// all that is inflated, and chunks the unit has no use for are skipped unread.
 #include "png_decode.h"
 
-#include <zlib.h>
+#include "movie_limits.h"
+
+#include <png.h>
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <csetjmp>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -16,7 +18,6 @@ constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
 // Cairo's rounding, so pictures look the same as they did through cairo.
 uint8_t premultiply(uint8_t c, uint8_t a) {
@@ -24,378 +25,140 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
-struct Pass {
-    int x0, y0, dx, dy;
-};
-constexpr std::array<Pass, 7> kAdam7 = {{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4},
-                                         {1, 0, 2, 2}, {0, 1, 1, 2}}};
-constexpr std::array<Pass, 1> kWhole = {{{0, 0, 1, 1}}};
-
-struct Header {
-    uint32_t width = 0, height = 0;
-    int depth = 0, colour = 0;
-    bool interlaced = false;
-    int channels() const {
-        switch (colour) {
-            case 0: return 1;
-            case 2: return 3;
-            case 3: return 1;
-            case 4: return 2;
-            default: return 4;
-        }
-    }
-    int bitsPerPixel() const { return channels() * depth; }
-    uint64_t rowBytes(uint64_t pixels) const { return (pixels * uint64_t(bitsPerPixel()) + 7) / 8; }
-};
-
-bool validFormat(int colour, int depth) {
-    switch (colour) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-        case 2:
-        case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+// Rows arrive as native ARGB32 with straight alpha.
+void premultiplyRow(uint8_t* row, uint32_t width) {
+    constexpr int A = std::endian::native == std::endian::little ? 3 : 0;
+    for (uint32_t x = 0; x < width; ++x, row += 4) {
+        const uint8_t a = row[A];
+        if (a == 255) continue;
+        for (int c = 0; c < 4; ++c)
+            if (c != A) row[c] = premultiply(row[c], a);
     }
 }
 
-struct SubImage {
-    const Pass* pass;
-    uint32_t width, height;
-    uint64_t offset;  // of its first row in the inflated data
-    uint64_t rowBytes;
+// Everything that may be left after a longjmp lives here, outside the function that calls setjmp.
+struct Decode {
+    std::string why, warning, damage;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::shared_ptr<Image> img;
+    int passes = 1;
+    bool ended = false;
+    // Whether every row of every pass is in: libpng's own counters, as its progressive reader
+    // leaves them after the last row.
+    bool rowsDone() const {
+        if (!img) return false;
+        if (passes > 1) return png_get_current_pass_number(png) >= 7;
+        return png_get_current_row_number(png) >= uint32_t(img->height);
+    }
+    ~Decode() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-class Decoder {
-public:
-    Decoder(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    ~Decoder() {
-        if (zOpen_) inflateEnd(&z_);
-    }
+// libpng's sequential reader refuses a damaged stream, its progressive one only warns; and its
+// header errors say why in the warning before them.
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+    auto* d = static_cast<Decode*>(png_get_error_ptr(png));
+    d->why = message;
+    if (d->why == "Invalid IHDR data" && !d->warning.empty()) d->why = d->warning;
+    png_longjmp(png, 1);
+}
+void onWarning(png_structp png, png_const_charp message) {
+    auto* d = static_cast<Decode*>(png_get_error_ptr(png));
+    d->warning = message;
+    if (std::strstr(message, "ADLER32") || std::strstr(message, "Truncated compressed data")) d->damage = message;
+}
 
-    std::shared_ptr<Image> run(std::string& why, PngDecodeStats& stats) {
-        if (!data_ || size_ < 8 || std::memcmp(data_, kSignature, 8) != 0) return fail(why, "not a PNG picture");
-        pos_ = 8;
-        if (!readHeader(why)) return nullptr;
-        stats.declaredBytes = declared_;
-        bool ok = readChunksAndInflate(why);
-        stats.inflatedBytes = raw_.size();
-        if (!ok) return nullptr;
-        if (!unfilter(why)) return nullptr;
-        return convert();
-    }
-
-private:
-    static std::shared_ptr<Image> fail(std::string& why, const char* text) {
-        why = text;
-        return nullptr;
-    }
-
-    // The next chunk's length, type and data; false at the end of the data or when it is cut short.
-    bool nextChunk(uint32_t& length, const uint8_t*& type, const uint8_t*& body, std::string& why) {
-        if (size_ - pos_ < 12) {
-            why = "truncated PNG picture";
-            return false;
-        }
-        length = be32(data_ + pos_);
-        if (length > 0x7FFFFFFFu || length > size_ - pos_ - 12) {
-            why = "truncated PNG picture";
-            return false;
-        }
-        type = data_ + pos_ + 4;
-        body = data_ + pos_ + 8;
-        pos_ += 12 + size_t(length);
-        return true;
-    }
-
-    static bool crcMatches(const uint8_t* type, uint32_t length) {
+void configure(png_structp png) {
+    const int side = MovieLimits{}.pictureSide;
+    png_set_user_limits(png, png_uint_32(side), png_uint_32(side));
+    png_set_chunk_malloc_max(png, 64 << 10);  // a palette and its alphas are all that is kept
+    png_set_chunk_cache_max(png, 64);
+    // Every ancillary chunk but the transparency is skipped, compressed text and profiles included.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-        (void)type, (void)length;
-        return true;  // lets the fuzzer reach past the checksums
-#else
-        uLong c = crc32(0, type, 4 + length);
-        return uint32_t(c) == be32(type + 4 + length);
+    // Lets the fuzzer reach past the checksums.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
-    }
+}
 
-    bool readHeader(std::string& why) {
-        uint32_t length;
-        const uint8_t *type, *body;
-        if (!nextChunk(length, type, body, why)) return false;
-        if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) {
-            why = "not a PNG picture";
-            return false;
-        }
-        h_.width = be32(body);
-        h_.height = be32(body + 4);
-        h_.depth = body[8];
-        h_.colour = body[9];
-        if (h_.width == 0 || h_.height == 0) {
-            why = "empty PNG picture";
-            return false;
-        }
-        if (h_.width > uint32_t(kMaxPictureSide) || h_.height > uint32_t(kMaxPictureSide)) {
-            why = "PNG picture too large";
-            return false;
-        }
-        if (!validFormat(h_.colour, h_.depth) || body[10] != 0 || body[11] != 0 || body[12] > 1) {
-            why = "unsupported PNG format";
-            return false;
-        }
-        if (!crcMatches(type, length)) {
-            why = "corrupt PNG picture (header checksum)";
-            return false;
-        }
-        h_.interlaced = body[12] == 1;
-        const Pass* passes = h_.interlaced ? kAdam7.data() : kWhole.data();
-        size_t count = h_.interlaced ? kAdam7.size() : kWhole.size();
-        for (size_t i = 0; i < count; ++i) {
-            const Pass& p = passes[i];
-            uint32_t w = h_.width > uint32_t(p.x0) ? (h_.width - p.x0 + p.dx - 1) / p.dx : 0;
-            uint32_t ht = h_.height > uint32_t(p.y0) ? (h_.height - p.y0 + p.dy - 1) / p.dy : 0;
-            if (w == 0 || ht == 0) continue;  // an empty pass has no rows, not even filter bytes
-            SubImage s{&p, w, ht, declared_, h_.rowBytes(w)};
-            subs_.push_back(s);
-            declared_ += uint64_t(ht) * (1 + s.rowBytes);
-        }
-        return true;
+// Whatever the format, rows come out as 8-bit ARGB32 in the machine's byte order.
+void toArgb32(png_structp png, png_infop info) {
+    png_set_expand(png);  // palette and low bit depths to 8 bits, tRNS to alpha
+    png_set_strip_16(png);
+    const png_byte colour = png_get_color_type(png, info);
+    if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    if (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_swap_alpha(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
     }
+}
 
-    bool readChunksAndInflate(std::string& why) {
-        bool seenData = false;
-        while (raw_.size() < declared_) {
-            uint32_t length;
-            const uint8_t *type, *body;
-            if (!nextChunk(length, type, body, why)) return false;
-            const bool isData = std::memcmp(type, "IDAT", 4) == 0;
-            if (seenData && !isData) {
-                why = "PNG image data ends before its last row";
-                return false;
-            }
-            if (isData) {
-                seenData = true;
-                if (!crcMatches(type, length)) {
-                    why = "corrupt PNG picture (data checksum)";
-                    return false;
-                }
-                if (h_.colour == 3 && palette_.empty()) {
-                    why = "PNG picture without a palette";
-                    return false;
-                }
-                if (!inflateSome(body, length, why)) return false;
-            } else if (std::memcmp(type, "PLTE", 4) == 0) {
-                if (!crcMatches(type, length)) {
-                    why = "corrupt PNG picture (palette checksum)";
-                    return false;
-                }
-                if (length % 3 != 0 || length == 0 || length > 768 || !palette_.empty()) {
-                    why = "bad PNG palette";
-                    return false;
-                }
-                for (uint32_t i = 0; i < length; i += 3)
-                    palette_.push_back({body[i], body[i + 1], body[i + 2], 255});
-            } else if (std::memcmp(type, "tRNS", 4) == 0) {
-                if (crcMatches(type, length)) readTransparency(body, length);
-            } else if (std::memcmp(type, "IEND", 4) == 0) {
-                why = "truncated PNG picture";
-                return false;
-            } else if (!(type[0] & 0x20)) {
-                why = "unknown critical PNG chunk";
-                return false;
-            }
-            // Other ancillary chunks (text, colour profiles) are skipped unread: some are compressed.
-        }
-        return true;
-    }
+// The progressive reader: it stops inflating at the first byte past the last row, where the
+// sequential one inflates the rest of the stream to find its end.
+void onInfo(png_structp png, png_infop info) {
+    auto* d = static_cast<Decode*>(png_get_progressive_ptr(png));
+    toArgb32(png, info);
+    d->passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected PNG row size");
+    d->img = std::make_shared<Image>();
+    d->img->width = int(w);
+    d->img->height = int(h);
+    d->img->stride = int(w) * 4;
+    d->img->pixels.resize(size_t(d->img->stride) * h);
+}
 
-    void readTransparency(const uint8_t* body, uint32_t length) {
-        if (h_.colour == 3) {
-            for (uint32_t i = 0; i < length && i < palette_.size(); ++i) palette_[i][3] = body[i];
-        } else if (h_.colour == 0 && length == 2) {
-            keyed_ = true;
-            key_ = {be16(body), 0, 0};
-        } else if (h_.colour == 2 && length == 6) {
-            keyed_ = true;
-            key_ = {be16(body), be16(body + 2), be16(body + 4)};
-        }
+void onRow(png_structp png, png_bytep row, png_uint_32 y, int) {
+    auto* d = static_cast<Decode*>(png_get_progressive_ptr(png));
+    if (!row || !d->img || y >= uint32_t(d->img->height)) return;  // a row an interlace pass skips
+    uint8_t* out = d->img->pixels.data() + size_t(y) * size_t(d->img->stride);
+    if (d->passes > 1) {
+        png_progressive_combine_row(png, out, row);
+    } else {
+        std::memcpy(out, row, size_t(d->img->stride));
+        premultiplyRow(out, uint32_t(d->img->width));
     }
+}
 
-    // Inflates one data chunk's bytes, never past the declared size.
-    bool inflateSome(const uint8_t* in, uint32_t length, std::string& why) {
-        if (!zOpen_) {
-            std::memset(&z_, 0, sizeof z_);
-            if (inflateInit(&z_) != Z_OK) {
-                why = "cannot inflate PNG image data";
-                return false;
-            }
-            zOpen_ = true;
-        }
-        z_.next_in = const_cast<Bytef*>(in);
-        z_.avail_in = length;
-        while (z_.avail_in > 0 && raw_.size() < declared_) {
-            if (ended_) {
-                why = "PNG image data ends before its last row";
-                return false;
-            }
-            const uint64_t want = std::min<uint64_t>(declared_ - raw_.size(), 1u << 16);
-            const size_t at = raw_.size();
-            // No more room than the data left in the file could inflate to (deflate stays under
-            // 1032 to 1), so that a header's claim alone reserves nothing.
-            if (raw_.capacity() < at + want) {
-                const uint64_t dataLeft = uint64_t(size_ - pos_) + z_.avail_in;
-                raw_.reserve(size_t(std::min<uint64_t>(declared_, at + dataLeft * 1032 + want)));
-            }
-            raw_.resize(at + size_t(want));  // grows with the data actually there, not the header's claim
-            z_.next_out = raw_.data() + at;
-            z_.avail_out = uInt(want);
-            int r = inflate(&z_, Z_NO_FLUSH);
-            raw_.resize(at + size_t(want - z_.avail_out));
-            if (r == Z_STREAM_END) ended_ = true;
-            else if (r == Z_DATA_ERROR && raw_.size() == declared_) break;  // past the last row: not read
-            else if (r != Z_OK && r != Z_BUF_ERROR) {
-                why = "corrupt PNG image data";
-                return false;
-            }
-            if (r == Z_BUF_ERROR && z_.avail_out > 0) break;  // needs the next chunk
-        }
-        if (ended_ && raw_.size() < declared_) {
-            why = "PNG image data ends before its last row";
-            return false;
-        }
-        return true;
-    }
+void onEnd(png_structp png, png_infop) { static_cast<Decode*>(png_get_progressive_ptr(png))->ended = true; }
 
-    bool unfilter(std::string& why) {
-        const size_t bpp = size_t(std::max(1, h_.bitsPerPixel() / 8));
-        for (const SubImage& s : subs_) {
-            const size_t stride = size_t(s.rowBytes) + 1;
-            uint8_t* prev = nullptr;
-            for (uint32_t y = 0; y < s.height; ++y) {
-                uint8_t* row = raw_.data() + s.offset + size_t(y) * stride;
-                const uint8_t filter = row[0];
-                uint8_t* px = row + 1;
-                const size_t n = size_t(s.rowBytes);
-                switch (filter) {
-                    case 0: break;
-                    case 1:
-                        for (size_t i = bpp; i < n; ++i) px[i] = uint8_t(px[i] + px[i - bpp]);
-                        break;
-                    case 2:
-                        if (prev)
-                            for (size_t i = 0; i < n; ++i) px[i] = uint8_t(px[i] + prev[i]);
-                        break;
-                    case 3:
-                        for (size_t i = 0; i < n; ++i) {
-                            unsigned left = i >= bpp ? px[i - bpp] : 0, up = prev ? prev[i] : 0;
-                            px[i] = uint8_t(px[i] + ((left + up) >> 1));
-                        }
-                        break;
-                    case 4:
-                        for (size_t i = 0; i < n; ++i) {
-                            int a = i >= bpp ? px[i - bpp] : 0, b = prev ? prev[i] : 0,
-                                c = (prev && i >= bpp) ? prev[i - bpp] : 0;
-                            int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                            px[i] = uint8_t(px[i] + ((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c)));
-                        }
-                        break;
-                    default: why = "corrupt PNG image data (row filter)"; return false;
-                }
-                prev = px;
-            }
-        }
-        return true;
+bool run(Decode& d, const uint8_t* data, size_t size, PngDecodeStats& stats) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    png_set_progressive_read_fn(d.png, &d, onInfo, onRow, onEnd);
+    // In pieces, so that the point where the last row is in can be told.
+    constexpr size_t kPiece = 32768;
+    for (size_t at = 0; at < size && !d.ended; at += kPiece) {
+        const size_t n = std::min(kPiece, size - at);
+        png_process_data(d.png, d.info, const_cast<uint8_t*>(data) + at, n);
+        if (!stats.readAtLastRow && d.rowsDone()) stats.readAtLastRow = at + n;
     }
+    if (!d.ended || !d.img) png_error(d.png, "truncated PNG picture");
+    if (!d.damage.empty()) png_error(d.png, d.damage.c_str());
+    if (!d.rowsDone()) png_error(d.png, "Not enough image data");
+    if (d.passes > 1)
+        for (int y = 0; y < d.img->height; ++y)
+            premultiplyRow(d.img->pixels.data() + size_t(y) * size_t(d.img->stride), uint32_t(d.img->width));
+    return true;
+}
 
-    // One sample of a row at full precision.
-    unsigned sample(const uint8_t* row, uint64_t index) const {
-        switch (h_.depth) {
-            case 16: return be16(row + index * 2);
-            case 8: return row[index];
-            default: {
-                uint64_t bit = index * uint64_t(h_.depth);
-                unsigned shift = unsigned(8 - h_.depth - int(bit % 8));
-                return (row[bit / 8] >> shift) & ((1u << h_.depth) - 1);
-            }
-        }
+// Each chunk costs libpng a few hundred cycles, however small: a picture of a million one-byte
+// chunks would keep a thread busy for its count alone. Encoders write chunks of kilobytes.
+bool tooManyChunks(const uint8_t* data, size_t size) {
+    const size_t allowed = 64 + size / 1024;
+    size_t count = 0;
+    for (size_t at = 8; size - at >= 12; ++count) {
+        if (count > allowed) return true;
+        const uint32_t length = be32(data + at);
+        if (length > size - at - 12 || std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        at += 12 + size_t(length);
     }
-    uint8_t to8(unsigned v) const {
-        if (h_.depth == 16) return uint8_t(v >> 8);
-        if (h_.depth == 8) return uint8_t(v);
-        return uint8_t(v * 255 / ((1u << h_.depth) - 1));
-    }
-
-    // The common formats of whole rows, 8 bits a sample and no key colour: a straight loop.
-    bool convertRowFast(const uint8_t* row, uint8_t* out, const SubImage& s) const {
-        if (h_.depth != 8 || s.pass->dx != 1 || keyed_ || (h_.colour != 2 && h_.colour != 6)) return false;
-        const int ch = h_.colour == 2 ? 3 : 4;
-        for (uint32_t x = 0; x < s.width; ++x, row += ch, out += 4) {
-            const uint8_t a = ch == 4 ? row[3] : 255;
-            uint32_t argb = a == 255 ? (0xFF000000u | (uint32_t(row[0]) << 16) | (uint32_t(row[1]) << 8) | row[2])
-                                     : (uint32_t(a) << 24) | (uint32_t(premultiply(row[0], a)) << 16) |
-                                           (uint32_t(premultiply(row[1], a)) << 8) | premultiply(row[2], a);
-            std::memcpy(out, &argb, 4);
-        }
-        return true;
-    }
-
-    std::shared_ptr<Image> convert() {
-        auto img = std::make_shared<Image>();
-        img->width = int(h_.width);
-        img->height = int(h_.height);
-        img->stride = int(h_.width) * 4;
-        img->pixels.assign(size_t(img->stride) * h_.height, 0);
-        const int ch = h_.channels();
-        for (const SubImage& s : subs_) {
-            const size_t stride = size_t(s.rowBytes) + 1;
-            for (uint32_t y = 0; y < s.height; ++y) {
-                const uint8_t* row = raw_.data() + s.offset + size_t(y) * stride + 1;
-                const uint32_t oy = uint32_t(s.pass->y0) + y * uint32_t(s.pass->dy);
-                uint8_t* out = img->pixels.data() + size_t(oy) * size_t(img->stride);
-                if (convertRowFast(row, out, s)) continue;
-                for (uint32_t x = 0; x < s.width; ++x) {
-                    uint8_t r, g, b, a = 255;
-                    const uint64_t i = uint64_t(x) * ch;
-                    if (h_.colour == 3) {
-                        unsigned idx = sample(row, x);
-                        if (idx < palette_.size()) {
-                            r = palette_[idx][0], g = palette_[idx][1], b = palette_[idx][2], a = palette_[idx][3];
-                        } else {
-                            r = g = b = 0;  // an index past the palette shows black
-                        }
-                    } else if (h_.colour == 0 || h_.colour == 4) {
-                        unsigned v = sample(row, i);
-                        r = g = b = to8(v);
-                        if (h_.colour == 4) a = to8(sample(row, i + 1));
-                        else if (keyed_ && v == key_[0]) a = 0;
-                    } else {
-                        unsigned rv = sample(row, i), gv = sample(row, i + 1), bv = sample(row, i + 2);
-                        r = to8(rv), g = to8(gv), b = to8(bv);
-                        if (h_.colour == 6) a = to8(sample(row, i + 3));
-                        else if (keyed_ && rv == key_[0] && gv == key_[1] && bv == key_[2]) a = 0;
-                    }
-                    const uint32_t ox = uint32_t(s.pass->x0) + x * uint32_t(s.pass->dx);
-                    uint32_t argb = (uint32_t(a) << 24) | (uint32_t(premultiply(r, a)) << 16) |
-                                    (uint32_t(premultiply(g, a)) << 8) | premultiply(b, a);
-                    std::memcpy(out + size_t(ox) * 4, &argb, 4);
-                }
-            }
-        }
-        return img;
-    }
-
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-    Header h_;
-    std::vector<SubImage> subs_;
-    uint64_t declared_ = 0;
-    std::vector<std::array<uint8_t, 4>> palette_;
-    bool keyed_ = false;
-    std::array<unsigned, 3> key_{};
-    std::vector<uint8_t> raw_;
-    z_stream z_;
-    bool zOpen_ = false, ended_ = false;
-};
+    return false;
+}
 
 }  // namespace
 
@@ -409,13 +172,17 @@ bool pngHeaderSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& 
 
 std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error, PngDecodeStats* stats) {
     PngDecodeStats local;
-    std::string why;
-    Decoder d(data, size);
-    auto img = d.run(why, stats ? *stats : local);
-    if (!img && error) *error = why;
-    return img;
-}
-
-std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error) {
-    return decodePng(data, size, error, nullptr);
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return fail("not a PNG picture");
+    if (tooManyChunks(data, size)) return fail("PNG picture in too many chunks");
+    Decode d;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, onError, onWarning);
+    if (d.png) d.info = png_create_info_struct(d.png);
+    if (!d.info) return fail("out of memory for a PNG picture");
+    configure(d.png);
+    if (!run(d, data, size, stats ? *stats : local)) return fail(d.why.empty() ? "corrupt PNG picture" : d.why.c_str());
+    return d.img;
 }

@@ -1,7 +1,8 @@
-// PNG pictures in: header facts without decoding, and the decoder with a count of its work.
+// PNG pictures in: header facts without decoding, and a decoder that does only the work the
+// header declares.
 #pragma once
 
-#include "render.h"
+#include "display.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,13 @@
 bool pngHeaderSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height);
 
 struct PngDecodeStats {
-    uint64_t declaredBytes = 0;  // filtered image data the header's size and format call for
-    uint64_t inflatedBytes = 0;  // image data actually inflated; never more than declaredBytes
+    // Bytes of the file read when the last row was in. The rest is only walked to the end chunk
+    // and checked; image data after the last row is not inflated.
+    uint64_t readAtLastRow = 0;
 };
 
-// decodePng, also saying how much work it did.
-std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error, PngDecodeStats* stats);
+// Decodes PNG data into premultiplied ARGB32 (cairo's rounding), row by row with libpng. Null for
+// what libpng refuses and for a picture over MovieLimits' side; `error` then says why. Safe to
+// call from any thread.
+std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error = nullptr,
+                                 PngDecodeStats* stats = nullptr);

@@ -1,4 +1,4 @@
-// Draws a stage's display tree into ARGB32 pixels, and pictures in and out of PNG.
+// Draws a stage's display tree into ARGB32 pixels, and a stage out to a PNG file.
 #pragma once
 
 #include "display.h"
@@ -36,9 +36,3 @@ private:
 
 // The stage at `scale` times its size, as a PNG file. False, with a trace line, on failure.
 bool writeStagePng(Stage& stage, const std::string& file, double scale = 1);
-
-// Decodes PNG data into premultiplied ARGB32. Null for corrupt or truncated data or for a picture
-// over kMaxPictureSide on a side; `error` then says why. Safe to call from any thread. Only the
-// image data the header declares is inflated (png_decode.cpp).
-inline constexpr int kMaxPictureSide = 8192;
-std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* error = nullptr);

@@ -156,12 +156,10 @@ TEST(PngDecode, EveryFormatDecodesAsLibpngWroteIt) {
             Picture p = randomPicture(f, w, h, unsigned(f.colour * 100 + f.depth + w));
             Bytes file = encodeWithLibpng(p, f);
             std::string why;
-            PngDecodeStats stats;
-            auto img = decodePng(file.data(), file.size(), &why, &stats);
+            auto img = decodePng(file.data(), file.size(), &why);
             ASSERT_TRUE(img) << why;
             ASSERT_EQ(img->width, w);
             ASSERT_EQ(img->height, h);
-            EXPECT_EQ(stats.inflatedBytes, stats.declaredBytes);
             int wrong = 0;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
@@ -234,29 +232,26 @@ Bytes bombStream(const Bytes& raw, int megabytes) {
 }
 
 TEST(PngDecode, ABombInflatesOnlyTheDeclaredRows) {
+    // One RGBA pixel (filter byte and four samples), then a GiB of zeros; and a 9x9 interlaced grey
+    // picture, every pass with rows, all zero like the bomb's tail. A GiB deflates to a MiB: when
+    // the last row is in, no more of the file than a few reads of libpng's may have been read.
+    Bytes onePixel = {0, 10, 20, 30, 255};
     struct Case {
         const char* what;
         Bytes png;
-        std::uint64_t declared;
     };
-    // One RGBA pixel (filter byte and four samples), then a GiB of zeros.
-    Bytes onePixel = {0, 10, 20, 30, 255};
-    // 9x9 grey, interlaced: every pass has rows (rows times one plus width, pass by pass); all
-    // samples zero, like the bomb's tail.
-    const std::uint64_t passes = 2 * 3 + 2 * 2 + 1 * 4 + 3 * 3 + 2 * 6 + 5 * 5 + 4 * 10;
     std::vector<Case> cases = {
-        {"1x1", file({header(1, 1, 8, 6), chunk("IDAT", bombStream(onePixel, 1024)), chunk("IEND", {})}), 5},
-        {"9x9 interlaced", file({header(9, 9, 8, 0, true), chunk("IDAT", bombStream({}, 1024)), chunk("IEND", {})}),
-         passes},
+        {"1x1", file({header(1, 1, 8, 6), chunk("IDAT", bombStream(onePixel, 1024)), chunk("IEND", {})})},
+        {"9x9 interlaced", file({header(9, 9, 8, 0, true), chunk("IDAT", bombStream({}, 1024)), chunk("IEND", {})})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_GT(c.png.size(), 1000000u);
         PngDecodeStats stats;
         std::string why;
         auto img = decodePng(c.png.data(), c.png.size(), &why, &stats);
         ASSERT_TRUE(img) << why;
-        EXPECT_EQ(stats.declaredBytes, c.declared);
-        EXPECT_EQ(stats.inflatedBytes, c.declared);
+        EXPECT_LT(stats.readAtLastRow, 64u << 10);
     }
     // The one pixel came through.
     auto img = decodePng(cases[0].png.data(), cases[0].png.size());
@@ -265,38 +260,71 @@ TEST(PngDecode, ABombInflatesOnlyTheDeclaredRows) {
     EXPECT_EQ(px, 0xFF0A141Eu);
 }
 
-TEST(PngDecode, DamagedFilesAreRefusedWithTheirCause) {
+std::uint32_t pixel(const Image& img, int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, img.pixels.data() + size_t(y) * img.stride + size_t(x) * 4, 4);
+    return v;
+}
+
+// Damaged and odd files answer as libpng answers them: refused with its reason, or decoded with
+// what it keeps of them.
+TEST(PngDecode, DamagedFilesAnswerAsLibpngDoes) {
     Bytes rows = {0, 1, 2, 3, 0, 4, 5, 6};  // 3x2 grey, filter 0
     Bytes good = bombStream(rows, 0);
     Bytes shortStream = bombStream({0, 1, 2}, 0);
     Bytes badFilter = bombStream({7, 1, 2, 3, 0, 4, 5, 6}, 0);
     Bytes badCrc = chunk("IDAT", good);
     badCrc.back() ^= 1;
+    Bytes badAdler = good;
+    badAdler.back() ^= 1;
+    Bytes badEnd = chunk("IEND", {});
+    badEnd.back() ^= 1;
+    // A two-colour palette picture, indices 0 1 0 / 1 0 1: index 0 red, index 1 blue.
+    Bytes indexed = bombStream({0, 0x10, 0, 0x44}, 0);  // 3x2 at 2 bits
+    Bytes palette = chunk("PLTE", {255, 0, 0, 0, 0, 255});
+    const Bytes idat = chunk("IDAT", good), end = chunk("IEND", {});
     struct Case {
         const char* what;
         Bytes png;
-        const char* reason;
+        const char* reason;  // empty: decoded, and the last pixel is then checked
+        std::uint32_t lastPixel = 0xFF060606;
     };
     std::vector<Case> cases = {
-        {"good", file({header(3, 2, 8, 0), chunk("IDAT", good), chunk("IEND", {})}), ""},
-        {"no end chunk needed", file({header(3, 2, 8, 0), chunk("IDAT", good)}), ""},
+        {"good", file({header(3, 2, 8, 0), idat, end}), ""},
         {"data split over chunks",
          file({header(3, 2, 8, 0), chunk("IDAT", Bytes(good.begin(), good.begin() + 5)),
-               chunk("IDAT", Bytes(good.begin() + 5, good.end()))}),
+               chunk("IDAT", Bytes(good.begin() + 5, good.end())), end}),
          ""},
-        {"cut in the data", [&] { auto f = file({header(3, 2, 8, 0), chunk("IDAT", good)}); f.resize(f.size() - 6); return f; }(),
+        {"ancillary chunk skipped", file({header(3, 2, 8, 0), chunk("zTXt", Bytes(40, 1)), idat, end}), ""},
+        {"cut in the data", [&] { auto f = file({header(3, 2, 8, 0), idat}); f.resize(f.size() - 6); return f; }(),
          "truncated"},
-        {"no data", file({header(3, 2, 8, 0), chunk("IEND", {})}), "truncated"},
-        {"stream ends early", file({header(3, 2, 8, 0), chunk("IDAT", shortStream)}), "ends before"},
-        {"data checksum", file({header(3, 2, 8, 0), badCrc}), "checksum"},
-        {"row filter", file({header(3, 2, 8, 0), chunk("IDAT", badFilter)}), "filter"},
-        {"palette missing", file({header(3, 2, 8, 3), chunk("IDAT", good)}), "palette"},
-        {"unknown critical chunk", file({header(3, 2, 8, 0), chunk("ABCD", {}), chunk("IDAT", good)}), "critical"},
-        {"ancillary chunk skipped", file({header(3, 2, 8, 0), chunk("zTXt", Bytes(40, 1)), chunk("IDAT", good)}), ""},
-        {"bad bit depth", file({header(3, 2, 3, 0), chunk("IDAT", good)}), "unsupported"},
-        {"empty", file({header(0, 2, 8, 0), chunk("IDAT", good)}), "empty"},
-        {"too large", file({header(9000, 2, 8, 0), chunk("IDAT", good)}), "too large"},
+        {"no end chunk", file({header(3, 2, 8, 0), idat}), "truncated"},
+        {"no data", file({header(3, 2, 8, 0), end}), "out of place"},
+        {"stream ends early", file({header(3, 2, 8, 0), chunk("IDAT", shortStream), end}), "Not enough image data"},
+        {"data checksum", file({header(3, 2, 8, 0), badCrc, end}), "CRC error"},
+        {"end chunk checksum", file({header(3, 2, 8, 0), idat, badEnd}), "CRC error"},
+        {"stream checksum", file({header(3, 2, 8, 0), chunk("IDAT", badAdler), end}), "ADLER32"},
+        {"row filter", file({header(3, 2, 8, 0), chunk("IDAT", badFilter), end}), "filter"},
+        {"palette missing", file({header(3, 2, 8, 3), idat, end}), "PLTE"},
+        {"unknown critical chunk", file({header(3, 2, 8, 0), chunk("ABCD", {}), idat, end}), "critical"},
+        {"unknown critical chunk after the data", file({header(3, 2, 8, 0), idat, chunk("ABCD", {}), end}), "critical"},
+        {"chunk type with digits", file({header(3, 2, 8, 0), chunk("ab1d", {}), idat, end}), "chunk type"},
+        {"bad bit depth", file({header(3, 2, 3, 0), idat, end}), "Invalid bit depth"},
+        {"empty", file({header(0, 2, 8, 0), idat, end}), "width is zero"},
+        {"too large", file({header(9000, 2, 8, 0), idat, end}), "exceeds user limit"},
         {"not a PNG", Bytes(40, 'x'), "not a PNG"},
+        // Transparency libpng does not take: longer than the palette, or a second one.
+        {"palette", file({header(3, 2, 2, 3), palette, chunk("IDAT", indexed), end}), "", 0xFF0000FF},
+        {"palette alphas", file({header(3, 2, 2, 3), palette, chunk("tRNS", {0x80, 0}), chunk("IDAT", indexed), end}),
+         "", 0},
+        {"palette alphas past the palette",
+         file({header(3, 2, 2, 3), palette, chunk("tRNS", {0x80, 0, 0}), chunk("IDAT", indexed), end}), "", 0xFF0000FF},
+        {"second palette alphas",
+         file({header(3, 2, 2, 3), palette, chunk("tRNS", {0x80, 0}), chunk("tRNS", {0x80, 0x80}),
+               chunk("IDAT", indexed), end}),
+         "", 0},
+        // A key colour of 0x0106 in an 8-bit picture: only the low eight bits count.
+        {"key colour bits above the depth", file({header(3, 2, 8, 0), chunk("tRNS", {1, 6}), idat, end}), "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,7 +332,7 @@ TEST(PngDecode, DamagedFilesAreRefusedWithTheirCause) {
         auto img = decodePng(c.png.data(), c.png.size(), &why);
         if (!*c.reason) {
             ASSERT_TRUE(img) << why;
-            EXPECT_EQ(img->pixels[size_t(img->stride) + 4 * 2], 6);  // last pixel's blue
+            EXPECT_EQ(pixel(*img, 2, 1), c.lastPixel) << std::hex << pixel(*img, 2, 1);
             continue;
         }
         EXPECT_FALSE(img);

@@ -1,5 +1,6 @@
 // Text engine, font table and renderer: what a pupil would see on the screen.
 #include "fonts.h"
+#include "png_decode.h"
 #include "render.h"
 #include "stage.h"
 #include "support.h"
@@ -543,7 +544,6 @@ TEST(PngDecode, ReadsPicturesAndRefusesBadData) {
     auto huge = good;
     huge[16] = huge[17] = 0x7F;
     EXPECT_FALSE(decodePng(huge.data(), huge.size(), &why));
-    EXPECT_NE(why.find("large"), std::string::npos);
 }
 
 }  // namespace

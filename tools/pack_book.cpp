@@ -4,7 +4,7 @@
 // OUT_DIR/pellumar.umv and OUT_DIR/vondrik/1.umv to 45.umv.
 #include "book/book_viewer.h"
 #include "common/movie_file.h"
-#include "common/render.h"
+#include "common/png_decode.h"
 
 #include <cstdio>
 #include <fstream>
