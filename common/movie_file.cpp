@@ -1,6 +1,7 @@
 #include "movie_file.h"
 
 #include "png_decode.h"
+#include "stage.h"
 
 #include <fcntl.h>
 #include <pugixml.hpp>
@@ -50,17 +51,38 @@ bool safeEntryName(const std::string& name, bool& isDir) {
     }
 }
 
-bool parseSide(const char* text, double limit, double& out) {
+bool sideWithin(double v, const MovieLimits& limits) { return v >= limits.movieSideMin && v <= limits.movieSide; }
+
+bool parseSide(const char* text, const MovieLimits& limits, double& out) {
     std::string_view s(text);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && out > 0 && out <= limit;
+    return ec == std::errc() && end == s.data() + s.size() && sideWithin(out, limits);
+}
+
+// Whether XML text holds a character reference to NUL (&#0; &#x00; ...), which the parser would
+// turn into the end of a name.
+bool refersToNul(std::string_view xml) {
+    for (size_t at = xml.find("&#"); at != std::string_view::npos; at = xml.find("&#", at + 2)) {
+        size_t p = at + 2;
+        const bool hex = p < xml.size() && (xml[p] == 'x' || xml[p] == 'X');
+        p += hex;
+        const size_t digits = p;
+        while (p < xml.size() && xml[p] == '0') ++p;
+        if (p > digits && p < xml.size() && xml[p] == ';') return true;
+    }
+    return false;
 }
 
 std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 std::uint32_t le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
+
+// Outside text in a message is cut short; trace() escapes what it holds.
+std::string shortened(const std::string& s) { return s.size() > 80 ? s.substr(0, 80) + "..." : s; }
+
+constexpr std::uint32_t kEndSig = 0x06054b50u;  // "PK\5\6"
 
 std::string errnoText(int e) { return std::system_category().message(e); }
 
@@ -88,20 +110,233 @@ struct Fd {
     }
 };
 
-// The archive, read whole: opened first, then the opened file is checked, then read, so that
-// nothing can swap the path for a FIFO or a link between a check and the read.
+// Where the pre-check reads from: the file itself, or the archive in memory.
+class ArchiveBytes {
+public:
+    virtual ~ArchiveBytes() = default;
+    virtual std::uint64_t size() const = 0;
+    // `n` bytes at `at`, all of them, or false.
+    virtual bool read(std::uint64_t at, size_t n, std::string& out) const = 0;
+};
+
+class MemoryBytes : public ArchiveBytes {
+public:
+    explicit MemoryBytes(std::string_view b) : b_(b) {}
+    std::uint64_t size() const override { return b_.size(); }
+    bool read(std::uint64_t at, size_t n, std::string& out) const override {
+        if (at > b_.size() || b_.size() - at < n) return false;
+        out.assign(b_.data() + at, n);
+        return true;
+    }
+
+private:
+    std::string_view b_;
+};
+
+class FileBytes : public ArchiveBytes {
+public:
+    FileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    bool read(std::uint64_t at, size_t n, std::string& out) const override {
+        out.resize(n);
+        for (size_t got = 0; got < n;) {
+            ssize_t r = ::pread(fd_, out.data() + got, n - got, off_t(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            got += size_t(r);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+// The archive's structure, checked before the archive library sees the file: the end record, the
+// directory and every local header, each read at a fixed place with a bounded size, so that no
+// count, size or record in the file can make the library's open call long. What a movie file
+// never needs is refused: a comment, 64-bit records or fields, more than a few bytes of extra
+// fields, a second end record anywhere the library would look for one.
+class ArchiveCheck {
+public:
+    ArchiveCheck(const ArchiveBytes& in, const MovieLimits& limits) : in_(in), limits_(limits) {}
+
+    // The entry count the end record declares, once check() passed.
+    std::uint32_t entries() const { return entries_; }
+
+    bool check(std::string& error) {
+        const std::uint64_t size = in_.size();
+        auto bad = [&](const std::string& why) {
+            error = "not a valid movie archive (" + why + ")";
+            return false;
+        };
+        auto refuse = [&](const std::string& why) {
+            error = why;
+            return false;
+        };
+        if (size < 22) return bad("too short");
+        // The library searches this much of the file's end for end records, and tries each.
+        const size_t window = size_t(std::min<std::uint64_t>(size, 0xFFFF + 22 + 20));
+        std::string tail;
+        if (!in_.read(size - window, window, tail)) return bad("unreadable");
+        const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+        const size_t at = window - 22;  // in the tail
+        size_t others = 0;
+        for (size_t p = 0; p + 4 <= window; ++p)
+            if (p != at && le32(t + p) == kEndSig) ++others;
+        if (le32(t + at) != kEndSig) return others ? refuse("archive has a comment") : bad("no end record");
+        if (others) return bad("more than one end record");
+        const unsigned char* e = t + at;
+        const std::uint32_t entries = le16(e + 10), cdSize = le32(e + 12), cdOffset = le32(e + 16);
+        if ((at >= 20 && le32(t + at - 20) == 0x07064b50u) || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu)
+            return refuse("64-bit archives are not supported");
+        if (le16(e + 4) != 0 || le16(e + 6) != 0 || le16(e + 8) != entries)
+            return refuse("split archives are not supported");
+        if (entries > limits_.entries)
+            return refuse("archive holds too many entries (" + std::to_string(entries) + ", at most " +
+                          std::to_string(limits_.entries) + ")");
+        if (cdSize > limits_.directoryBytes)
+            return refuse("archive directory is larger than " + std::to_string(limits_.directoryBytes) + " bytes");
+        const std::uint64_t end = size - 22;  // of the directory, in the file
+        if (std::uint64_t(cdOffset) + cdSize != end) return bad("directory out of place");
+        if (std::uint64_t(cdSize) < 46ull * entries) return bad("directory too small for its entries");
+        std::string cd;
+        if (!in_.read(cdOffset, cdSize, cd)) return bad("unreadable");
+        const auto* d = reinterpret_cast<const unsigned char*>(cd.data());
+        std::set<std::string> names;
+        size_t p = 0;
+        for (std::uint32_t i = 0; i < entries; ++i) {
+            if (cdSize - p < 46 || le32(d + p) != 0x02014b50u) return bad("damaged directory");
+            const unsigned char* c = d + p;
+            const size_t nameLen = le16(c + 28), extraLen = le16(c + 30), commentLen = le16(c + 32);
+            if (cdSize - p - 46 < nameLen + extraLen + commentLen) return bad("damaged directory");
+            const std::string name(cd.data() + p + 46, nameLen);
+            bool isDir = false;
+            if (!safeEntryName(name, isDir)) return refuse("unsafe entry name \"" + shortened(name) + "\"");
+            if (!names.insert(name).second) return refuse("duplicate entry \"" + shortened(name) + "\"");
+            if (commentLen) return refuse("entry \"" + name + "\" has a comment");
+            if (!checkExtra(c + 46 + nameLen, extraLen, name, error)) return false;
+            if (le32(c + 20) == 0xFFFFFFFFu || le32(c + 24) == 0xFFFFFFFFu || le32(c + 42) == 0xFFFFFFFFu ||
+                le16(c + 34) != 0)
+                return refuse("64-bit archives are not supported");
+            if (!checkLocalHeader(c, name, cdOffset, error)) return false;
+            p += 46 + nameLen + extraLen + commentLen;
+        }
+        if (p != cdSize) return bad("damaged directory");
+        entries_ = entries;
+        return true;
+    }
+
+private:
+    // Extra fields: at most a few bytes, each field whole, none of them 64-bit sizes.
+    bool checkExtra(const unsigned char* x, size_t length, const std::string& name, std::string& error) const {
+        if (length > limits_.extraBytes) {
+            error = "entry \"" + name + "\" has more than " + std::to_string(limits_.extraBytes) +
+                    " bytes of extra fields";
+            return false;
+        }
+        for (size_t q = 0; q < length;) {
+            if (length - q < 4 || length - q - 4 < le16(x + q + 2)) {
+                error = "not a valid movie archive (damaged extra fields of \"" + name + "\")";
+                return false;
+            }
+            if (le16(x + q) == 0x0001) {
+                error = "64-bit archives are not supported";
+                return false;
+            }
+            q += 4 + le16(x + q + 2);
+        }
+        return true;
+    }
+
+    // The entry's local header agrees with its directory entry, and it and its data lie before
+    // the directory: what the library's consistency pass would check, without its costs.
+    bool checkLocalHeader(const unsigned char* c, const std::string& name, std::uint64_t cdOffset,
+                          std::string& error) const {
+        const std::uint64_t offset = le32(c + 42), compressed = le32(c + 20);
+        auto mismatch = [&] {
+            error = "not a valid movie archive (local header of \"" + shortened(name) + "\" does not match)";
+            return false;
+        };
+        std::string head, rest;
+        if (offset + 30 > cdOffset || !in_.read(offset, 30, head)) return mismatch();
+        const auto* l = reinterpret_cast<const unsigned char*>(head.data());
+        const size_t nameLen = le16(l + 26), extraLen = le16(l + 28);
+        if (le32(l) != 0x04034b50u || nameLen != name.size() || offset + 30 + nameLen + extraLen + compressed > cdOffset)
+            return mismatch();
+        // Version needed, method, and modification time and date.
+        if (le16(l + 4) > le16(c + 6) || le16(l + 8) != le16(c + 10) || le32(l + 10) != le32(c + 12)) return mismatch();
+        // CRC and sizes: equal, or zero when they follow the data in a descriptor.
+        const bool descriptor = le16(l + 6) & 0x08;
+        for (int f = 0; f < 3; ++f) {
+            const std::uint32_t local = le32(l + 14 + 4 * f), central = le32(c + 16 + 4 * f);
+            if (local != central && !(descriptor && local == 0)) return mismatch();
+        }
+        if (extraLen > limits_.extraBytes) return checkExtra(nullptr, extraLen, name, error);
+        if (!in_.read(offset + 30, nameLen + extraLen, rest) || rest.compare(0, nameLen, name) != 0) return mismatch();
+        return checkExtra(reinterpret_cast<const unsigned char*>(rest.data()) + nameLen, extraLen, name, error);
+    }
+
+    const ArchiveBytes& in_;
+    const MovieLimits& limits_;
+    std::uint32_t entries_ = 0;
+};
+
+std::string openFailure(int e, const std::filesystem::path& file) {
+    if (e == ENOENT || e == ENOTDIR) return "file not found";
+    if (e == ELOOP) return loopReason(file);
+    if (e == EACCES || e == EPERM) return "permission denied";
+    return "cannot open the file (" + errnoText(e) + ")";
+}
+
+// Opens a movie file for reading. Below the program's folder (which itself may lie anywhere) each
+// folder on the way and the file are opened without following a symbolic link, so that a link
+// anywhere there is refused; any other path has its last step so opened. Never blocks on a FIFO.
+int openMovieFile(const std::filesystem::path& file, std::string& error) {
+    std::filesystem::path base = file.parent_path(), rest = file.filename();
+    const std::filesystem::path& program = Stage::programDir();
+    if (!program.empty()) {
+        std::filesystem::path below = file.lexically_relative(program);
+        bool inside = !below.empty() && below != ".";
+        for (const auto& part : below) inside = inside && part != "..";
+        if (inside) base = program, rest = below;
+    }
+    if (base.empty()) base = ".";
+    Fd dir;
+    dir.fd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir.fd < 0) {
+        error = openFailure(errno, file);
+        return -1;
+    }
+    std::vector<std::filesystem::path> parts(rest.begin(), rest.end());
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        int next = ::openat(dir.fd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int e = errno;
+            struct stat ls;
+            if (::fstatat(dir.fd, parts[i].c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode))
+                error = "a symbolic link in the path (not followed)";
+            else
+                error = openFailure(e, file);
+            return -1;
+        }
+        ::close(dir.fd);
+        dir.fd = next;
+    }
+    int fd = parts.empty() ? -1 : ::openat(dir.fd, parts.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) error = parts.empty() ? "file not found" : openFailure(errno, file);
+    return fd;
+}
+
+// The archive: opened first, then the opened file is checked, then its structure from a few
+// bounded reads, and only then is it read whole; so that nothing can swap the path for a FIFO or
+// a link between a check and the read, and a hostile file is refused before it fills memory.
 bool readWholeFile(const std::filesystem::path& file, const MovieLimits& limits, std::string& bytes,
                    std::string& error) {
     Fd f;
-    f.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (f.fd < 0) {
-        int e = errno;
-        if (e == ENOENT || e == ENOTDIR) error = "file not found";
-        else if (e == ELOOP) error = loopReason(file);
-        else if (e == EACCES || e == EPERM) error = "permission denied";
-        else error = "cannot open the file (" + errnoText(e) + ")";
-        return false;
-    }
+    f.fd = openMovieFile(file, error);
+    if (f.fd < 0) return false;
     struct stat st;
     if (::fstat(f.fd, &st) != 0) {
         error = "cannot examine the file (" + errnoText(errno) + ")";
@@ -116,8 +351,12 @@ bool readWholeFile(const std::filesystem::path& file, const MovieLimits& limits,
         error = tooLarge;
         return false;
     }
+    if (st.st_size > 0) {
+        FileBytes in(f.fd, std::uint64_t(st.st_size));
+        if (!ArchiveCheck(in, limits).check(error)) return false;
+    }
     // The size fstat reports is only a hint (a file may grow while it is read): read at most one
-    // byte past the limit.
+    // byte past the limit. What is read is checked again.
     bytes.clear();
     bytes.reserve(size_t(st.st_size));
     char chunk[65536];
@@ -152,7 +391,11 @@ public:
             error = "file is larger than " + std::to_string(limits_.fileBytes) + " bytes";
             return nullptr;
         }
-        if (!checkEndRecord(error) || !openArchive(error) || !listEntries(error)) return nullptr;
+        MemoryBytes in(bytes_);
+        ArchiveCheck check(in, limits_);
+        if (!check.check(error)) return nullptr;
+        declaredEntries_ = check.entries();
+        if (!openArchive(error) || !listEntries(error)) return nullptr;
         auto assets = std::make_shared<MovieAssets>();
         if (!readManifest(*assets, error)) return nullptr;
         return assets;
@@ -168,72 +411,12 @@ private:
         std::string name, file;
     };
 
-    // The end-of-central-directory record, checked before the archive library sees the file, so
-    // that its counts and sizes are refused before any of the directory is parsed. Exactly one
-    // record may end the file: the library would try every candidate.
-    bool checkEndRecord(std::string& error) {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
-        const size_t size = bytes_.size();
-        auto bad = [&](const std::string& why) {
-            error = "not a valid movie archive (" + why + ")";
-            return false;
-        };
-        if (size < 22) return bad("too short");
-        const size_t lowest = size - 22 > 0xFFFF ? size - 22 - 0xFFFF : 0;
-        size_t found = 0, at = 0;
-        for (size_t p = size - 22 + 1; p-- > lowest;) {
-            if (b[p] == 'P' && b[p + 1] == 'K' && b[p + 2] == 5 && b[p + 3] == 6 && p + 22 + le16(b + p + 20) == size) {
-                if (found++ == 0) at = p;
-            }
-        }
-        if (found == 0) return bad("no end record");
-        if (found > 1) return bad("more than one end record");
-        const unsigned char* e = b + at;
-        if (at >= 20 && le32(b + at - 20) == 0x07064b50u) {
-            error = "64-bit archives are not supported";
-            return false;
-        }
-        const std::uint32_t entries = le16(e + 10), cdSize = le32(e + 12), cdOffset = le32(e + 16);
-        if (le16(e + 4) != 0 || le16(e + 6) != 0 || le16(e + 8) != entries) {
-            error = "split archives are not supported";
-            return false;
-        }
-        if (entries > limits_.entries) {
-            error = "archive holds too many entries (" + std::to_string(entries) + ", at most " +
-                    std::to_string(limits_.entries) + ")";
-            return false;
-        }
-        if (cdSize > limits_.directoryBytes) {
-            error = "archive directory is larger than " + std::to_string(limits_.directoryBytes) + " bytes";
-            return false;
-        }
-        if (std::uint64_t(cdOffset) + cdSize > at) return bad("directory out of place");
-        if (std::uint64_t(cdSize) < 46ull * entries) return bad("directory too small for its entries");
-        declaredEntries_ = entries;
-        // Names are compared here too, so that a duplicate is reported by its name.
-        std::set<std::string_view> names;
-        size_t p = cdOffset;
-        const size_t end = size_t(cdOffset) + cdSize;
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            if (end - p < 46 || le32(b + p) != 0x02014b50u) return bad("damaged directory");
-            const size_t nameLen = le16(b + p + 28), rest = nameLen + le16(b + p + 30) + le16(b + p + 32);
-            if (end - p - 46 < rest) return bad("damaged directory");
-            std::string_view name(bytes_.data() + p + 46, nameLen);
-            if (!names.insert(name).second) {
-                error = "duplicate entry \"" + shortened(std::string(name)) + "\"";
-                return false;
-            }
-            p += 46 + rest;
-        }
-        return true;
-    }
-
     bool openArchive(std::string& error) {
         zip_error_t zerr;
         zip_error_init(&zerr);
         zip_source_t* src = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &zerr);
         if (src) {
-            zip_.reset(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
+            zip_.reset(zip_open_from_source(src, ZIP_RDONLY, &zerr));
             if (!zip_) zip_source_free(src);
         }
         if (!zip_) {
@@ -354,6 +537,10 @@ private:
             return false;
         }
         if (!readEntry(kMovieManifest, limits_.manifestBytes, text, error)) return false;
+        if (refersToNul(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))) {
+            error = std::string(kMovieManifest) + " refers to a NUL character";
+            return false;
+        }
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
         if (!parsed) {
@@ -383,8 +570,8 @@ private:
             error = "unknown root class \"" + assets.rootClass + "\"";
             return false;
         }
-        if (!parseSide(movie.attribute("width").value(), limits_.movieSide, assets.width) ||
-            !parseSide(movie.attribute("height").value(), limits_.movieSide, assets.height)) {
+        if (!parseSide(movie.attribute("width").value(), limits_, assets.width) ||
+            !parseSide(movie.attribute("height").value(), limits_, assets.height)) {
             error = "bad movie width or height";
             return false;
         }
@@ -483,9 +670,6 @@ private:
         return true;
     }
 
-    // Outside text in a message is cut short; trace() escapes what it holds.
-    static std::string shortened(const std::string& s) { return s.size() > 80 ? s.substr(0, 80) + "..." : s; }
-
     MovieLimits limits_;
     const MovieProgress& keepGoing_;
     std::string_view bytes_;
@@ -534,8 +718,7 @@ bool writeMovieFile(const std::filesystem::path& file, const std::string& rootCl
     };
     MovieLimits limits;
     if (!isMovieClassName(rootClass)) return fail("bad root class name \"" + rootClass + "\"");
-    if (!(width > 0 && width <= limits.movieSide && height > 0 && height <= limits.movieSide))
-        return fail("bad movie width or height");
+    if (!sideWithin(width, limits) || !sideWithin(height, limits)) return fail("bad movie width or height");
     if (pictures.size() > limits.pictures) return fail("too many pictures");
 
     pugi::xml_document doc;

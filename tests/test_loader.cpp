@@ -338,6 +338,26 @@ TEST_F(LoaderTest, PathsOutsideTheProgramFolderAreRefused) {
     }
 }
 
+TEST_F(LoaderTest, AFolderReachedThroughALinkIsRefused) {
+    fs::create_symlink(dir_ / "vondrik", dir_ / "linked");
+    auto l = loadInHolder("linked/2.umv");
+    settle();
+    EXPECT_EQ(l->status(), Loader::Status::Failed);
+    expectEmpty(l);
+    ASSERT_EQ(h_.traces.size(), 1u);
+    EXPECT_NE(h_.traces[0].find("symbolic link in the path"), std::string::npos) << h_.traces[0];
+    // The program's own folder may lie anywhere, links included.
+    const fs::path viaLink = dir_.string() + "-link";
+    fs::create_symlink(dir_, viaLink);
+    Stage::setProgramDir(viaLink);
+    l->load(URLRequest("vondrik/2.umv"));
+    settle();
+    EXPECT_EQ(l->status(), Loader::Status::Loaded);
+    EXPECT_EQ(h_.traces.size(), 1u);
+    Stage::setProgramDir(dir_);
+    fs::remove(viaLink);
+}
+
 TEST_F(LoaderTest, CancelledAndLateLoadsNeverShow) {
     // Cancelled at once (the worker may skip the file) and cancelled when the result already
     // waits for its frame: either way nothing of the first request ever shows.

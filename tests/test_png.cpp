@@ -1,6 +1,7 @@
 // The PNG decoder against pictures written by libpng in every format, and against crafted files:
 // a decompression bomb, cut and damaged data.
 #include "png_decode.h"
+#include "png_support.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace png_support;
 
 struct Format {
     int colour, depth;
@@ -173,64 +174,6 @@ TEST(PngDecode, EveryFormatDecodesAsLibpngWroteIt) {
     }
 }
 
-// Hand-made files, for what no encoder writes.
-Bytes chunk(const char* type, const Bytes& body) {
-    Bytes c = {std::uint8_t(body.size() >> 24), std::uint8_t(body.size() >> 16), std::uint8_t(body.size() >> 8),
-               std::uint8_t(body.size())};
-    c.insert(c.end(), type, type + 4);
-    c.insert(c.end(), body.begin(), body.end());
-    uLong crc = crc32(0, c.data() + 4, uInt(4 + body.size()));
-    for (int s = 24; s >= 0; s -= 8) c.push_back(std::uint8_t(crc >> s));
-    return c;
-}
-
-Bytes header(std::uint32_t w, std::uint32_t h, int depth, int colour, bool interlaced = false) {
-    Bytes b;
-    for (std::uint32_t v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(v >> s));
-    b.insert(b.end(), {std::uint8_t(depth), std::uint8_t(colour), 0, 0, std::uint8_t(interlaced)});
-    return chunk("IHDR", b);
-}
-
-Bytes file(std::initializer_list<Bytes> chunks) {
-    Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    for (const Bytes& c : chunks) f.insert(f.end(), c.begin(), c.end());
-    return f;
-}
-
-// Deflates `in` into `out`, flushing with `flush`.
-void deflateInto(z_stream& z, const Bytes& in, int flush, Bytes& out) {
-    Bytes buf(1 << 16);
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = uInt(in.size());
-    do {
-        z.next_out = buf.data();
-        z.avail_out = uInt(buf.size());
-        deflate(&z, flush);
-        out.insert(out.end(), buf.data(), buf.data() + (buf.size() - z.avail_out));
-    } while (z.avail_out == 0);
-}
-
-// A zlib stream of `raw`, then `megabytes` MiB of zeros. A fully flushed block stands alone, so
-// one block of zeros is made once and repeated; the closing checksum then covers `raw` only.
-Bytes bombStream(const Bytes& raw, int megabytes) {
-    z_stream z{};
-    deflateInit(&z, 9);
-    Bytes out;
-    deflateInto(z, raw, Z_FULL_FLUSH, out);
-    if (megabytes > 0) {
-        z_stream zeros{};
-        deflateInit2(&zeros, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-        Bytes block;
-        deflateInto(zeros, Bytes(1 << 20, 0), Z_FULL_FLUSH, block);
-        deflateEnd(&zeros);
-        for (int i = 0; i < megabytes; ++i) out.insert(out.end(), block.begin(), block.end());
-    }
-    deflateInto(z, {}, Z_FINISH, out);
-    deflateEnd(&z);
-    return out;
-}
-
 TEST(PngDecode, ABombInflatesOnlyTheDeclaredRows) {
     // One RGBA pixel (filter byte and four samples), then a GiB of zeros; and a 9x9 interlaced grey
     // picture, every pass with rows, all zero like the bomb's tail. A GiB deflates to a MiB: when
@@ -313,6 +256,7 @@ TEST(PngDecode, DamagedFilesAnswerAsLibpngDoes) {
         {"empty", file({header(0, 2, 8, 0), idat, end}), "width is zero"},
         {"too large", file({header(9000, 2, 8, 0), idat, end}), "exceeds user limit"},
         {"not a PNG", Bytes(40, 'x'), "not a PNG"},
+        {"data one byte a chunk", inOneByteChunks(64, 64), "too many chunks"},
         // Transparency libpng does not take: longer than the palette, or a second one.
         {"palette", file({header(3, 2, 2, 3), palette, chunk("IDAT", indexed), end}), "", 0xFF0000FF},
         {"palette alphas", file({header(3, 2, 2, 3), palette, chunk("tRNS", {0x80, 0}), chunk("IDAT", indexed), end}),

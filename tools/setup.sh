@@ -9,7 +9,7 @@ packages=(
   fonts-noto-core fonts-hosny-amiri fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick zip
   openbox x11-utils
 )
 
