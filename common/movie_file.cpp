@@ -217,9 +217,9 @@ public:
             if (!names.insert(name).second) return refuse("duplicate entry \"" + shortened(name) + "\"");
             if (commentLen) return refuse("entry \"" + name + "\" has a comment");
             if (!checkExtra(c + 46 + nameLen, extraLen, name, error)) return false;
-            if (le32(c + 20) == 0xFFFFFFFFu || le32(c + 24) == 0xFFFFFFFFu || le32(c + 42) == 0xFFFFFFFFu ||
-                le16(c + 34) != 0)
+            if (le32(c + 20) == 0xFFFFFFFFu || le32(c + 24) == 0xFFFFFFFFu || le32(c + 42) == 0xFFFFFFFFu)
                 return refuse("64-bit archives are not supported");
+            if (le16(c + 34) != 0) return refuse("split archives are not supported");
             if (!checkLocalHeader(c, name, cdOffset, error)) return false;
             p += 46 + nameLen + extraLen + commentLen;
         }

@@ -1,6 +1,7 @@
-// Writes the fuzzers' seed files: small valid PNG pictures and movie files of each kind, and the
-// crafted files that once stalled or swelled the loader.
-//   make-fuzz-seeds PNG_DIR MOVIE_DIR
+// Writes the fuzzers' seed files: small valid PNG pictures and movie files of each kind, the
+// crafted files that once stalled or swelled the loader, and movies as parts for the fuzzer that
+// zips them itself.
+//   make-fuzz-seeds PNG_DIR MOVIE_DIR PARTS_DIR
 #include "movie_file.h"
 
 #include <zip.h>
@@ -119,13 +120,12 @@ Bytes endRecord(std::uint16_t entries, std::uint32_t dirSize, std::uint32_t dirO
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make-fuzz-seeds PNG_DIR MOVIE_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make-fuzz-seeds PNG_DIR MOVIE_DIR PARTS_DIR\n");
         return 2;
     }
-    const fs::path pngDir = argv[1], movieDir = argv[2];
-    fs::create_directories(pngDir);
-    fs::create_directories(movieDir);
+    const fs::path pngDir = argv[1], movieDir = argv[2], partsDir = argv[3];
+    for (const fs::path& d : {pngDir, movieDir, partsDir}) fs::create_directories(d);
     Bytes trns = chunk("tRNS", Bytes("\x00\x10\x80\xff", 4));
     Bytes plte = chunk("PLTE", Bytes(48, '\x5a'));
     const std::vector<std::pair<const char*, Bytes>> pictures = {
@@ -178,5 +178,20 @@ int main(int argc, char** argv) {
     movies.push_back({"four-bombs", zipOf(scratch, bombs)});
     movies.push_back({"not-an-archive", Bytes(300, 'x')});
     for (auto& [name, bytes] : movies) write(movieDir / (name + kMovieExtension), bytes);
+
+    // As parts: the manifest, then "\n@@\n", an entry's name, a line break and its data.
+    auto parts = [](const Bytes& xml, const std::vector<std::pair<std::string, Bytes>>& entries) {
+        Bytes out = xml;
+        for (auto& [name, data] : entries) out += "\n@@\n" + name + "\n" + data;
+        return out;
+    };
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string file = "pics/" + std::to_string(i) + ".png";
+        write(partsDir / (std::string(pictures[i].first) + ".parts"),
+              parts(manifest({{"page", file}}), {{file, pictures[i].second}}));
+    }
+    write(partsDir / "two-pictures.parts",
+          parts(manifest({{"page", "a.png"}, {"thumb", "b.png"}, {"again", "a.png"}}), {{"a.png", a}, {"b.png", b}}));
+    write(partsDir / "no-pictures.parts", parts(manifest({}), {}));
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds the normal and the sanitizer build, and runs every test in both, then the
 # test of the real program under Xvfb; then the loader's tests and the load race under
-# ThreadSanitizer, and each fuzzer for a short run (FUZZ_SECONDS, 60 by default). Exits non-zero
-# when anything fails.
+# ThreadSanitizer, and each of the three fuzzers for a short run (FUZZ_SECONDS, 60 by
+# default). Exits non-zero when anything fails.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -51,12 +51,15 @@ if step cmake -S "$root" -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUN
     step "$build_tsan/unit/unit-tests" --gtest_filter='LoaderTest.*:MovieFile.*:LoadRace.*:BookFrames.*:Trace.*:TileListTest.*'
 fi
 
-# Fuzzers: the movie-file reader and the PNG decoder, from the seeds the build writes; what they
-# find goes to $build_fuzz/artifacts, and the corpus grows in $build_fuzz/corpus.
+# Fuzzers: the movie-file reader (whole archives, and movies as parts) and the PNG decoder, from
+# the seeds the build writes; what they find goes to $build_fuzz/artifacts, and the corpus grows
+# in $build_fuzz/corpus.
 fuzz() {
   local name="$1"
+  local dict=()
+  [ -f "$root/fuzz/$name.dict" ] && dict=(-dict="$root/fuzz/$name.dict")
   mkdir -p "$build_fuzz/corpus/$name" "$build_fuzz/artifacts"
-  "$build_fuzz/fuzz-$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build_fuzz/fuzz-$name" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build_fuzz/artifacts/$name-" "$build_fuzz/corpus/$name" "$build_fuzz/seeds/$name" \
     > "$build_fuzz/fuzz-$name.log" 2>&1
   local rc=$?
@@ -67,6 +70,7 @@ fuzz() {
 if step cmake -S "$root" -B "$build_fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_FUZZ=ON &&
   step cmake --build "$build_fuzz" -j"$jobs" --target fuzzers; then
   ASAN_OPTIONS="detect_leaks=1" step fuzz movie
+  ASAN_OPTIONS="detect_leaks=1" step fuzz parts
   ASAN_OPTIONS="detect_leaks=1" step fuzz png
 fi
 
