@@ -1,7 +1,6 @@
 #include "movie_file.h"
 
 #include "png_decode.h"
-#include "stage.h"
 
 #include <fcntl.h>
 #include <pugixml.hpp>
@@ -290,26 +289,20 @@ std::string openFailure(int e, const std::filesystem::path& file) {
     return "cannot open the file (" + errnoText(e) + ")";
 }
 
-// Opens a movie file for reading. Below the program's folder (which itself may lie anywhere) each
-// folder on the way and the file are opened without following a symbolic link, so that a link
-// anywhere there is refused; any other path has its last step so opened. Never blocks on a FIFO.
+// Opens a movie file for reading, each folder on the way and the file itself without following a
+// symbolic link, so that a link anywhere on the path is refused (the program's folder, as the
+// system reports it, holds none). Never blocks on a FIFO.
 int openMovieFile(const std::filesystem::path& file, std::string& error) {
-    std::filesystem::path base = file.parent_path(), rest = file.filename();
-    const std::filesystem::path& program = Stage::programDir();
-    if (!program.empty()) {
-        std::filesystem::path below = file.lexically_relative(program);
-        bool inside = !below.empty() && below != ".";
-        for (const auto& part : below) inside = inside && part != "..";
-        if (inside) base = program, rest = below;
-    }
-    if (base.empty()) base = ".";
+    const std::filesystem::path base = file.is_absolute() ? "/" : ".", rest = file.relative_path();
     Fd dir;
     dir.fd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd < 0) {
         error = openFailure(errno, file);
         return -1;
     }
-    std::vector<std::filesystem::path> parts(rest.begin(), rest.end());
+    std::vector<std::filesystem::path> parts;
+    for (const auto& part : rest)
+        if (!part.empty() && part != ".") parts.push_back(part);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         int next = ::openat(dir.fd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {

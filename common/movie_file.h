@@ -27,9 +27,9 @@ using MovieProgress = std::function<bool(std::size_t picture)>;
 
 // Reads and checks a movie file; on failure returns null and says why in `error`.
 // Safe to call on any thread. `path` of the result is the file's path as given. The file is
-// opened without blocking and without following a symbolic link, neither its own nor any
-// folder's below the program's folder (Stage::programDir()); only a regular file is read, and
-// only after its archive structure passed a check from a few bounded reads.
+// opened without blocking and without following a symbolic link anywhere on its path; only a
+// regular file is read, and only after its archive structure passed a check from a few bounded
+// reads.
 std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
                                                  const MovieLimits& limits = {}, const MovieProgress& keepGoing = {});
 // The same for an archive already in memory; `path` of the result is empty.

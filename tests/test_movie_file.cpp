@@ -94,7 +94,7 @@ class MovieArchive : public testing::Test {
 protected:
     void SetUp() override {
         registerClass();
-        dir_ = fs::temp_directory_path() / ("movie-archive-" + std::to_string(getpid()));
+        dir_ = fs::canonical(fs::temp_directory_path()) / ("movie-archive-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
