@@ -176,7 +176,10 @@ std::shared_ptr<Image> decodePng(const uint8_t* data, size_t size, std::string* 
         if (error) *error = why;
         return nullptr;
     };
-    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return fail("not a PNG picture");
+    // libpng takes ancillary chunks before the header; the header must come first, as the movie
+    // reader bounds a picture by it before decoding.
+    uint32_t w, h;
+    if (!pngHeaderSize(data, size, w, h)) return fail("not a PNG picture");
     if (tooManyChunks(data, size)) return fail("PNG picture in too many chunks");
     Decode d;
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, onError, onWarning);

@@ -256,6 +256,7 @@ TEST(PngDecode, DamagedFilesAnswerAsLibpngDoes) {
         {"empty", file({header(0, 2, 8, 0), idat, end}), "width is zero"},
         {"too large", file({header(9000, 2, 8, 0), idat, end}), "exceeds user limit"},
         {"not a PNG", Bytes(40, 'x'), "not a PNG"},
+        {"a chunk before the header", file({chunk("tEXt", {'a', 0, 'b'}), header(3, 2, 8, 0), idat, end}), "not a PNG"},
         {"data one byte a chunk", inOneByteChunks(64, 64), "too many chunks"},
         // Transparency libpng does not take: longer than the palette, or a second one.
         {"palette", file({header(3, 2, 2, 3), palette, chunk("IDAT", indexed), end}), "", 0xFF0000FF},
