@@ -1,5 +1,5 @@
 // libpng, read row by row from memory under limits of its own: the rows the header declares are
-// all that is inflated, and chunks the unit has no use for are skipped unread.
+// all that is inflated, and chunks the unit has no use for are skipped without decompressing.
 #include "png_decode.h"
 
 #include "movie_limits.h"
