@@ -89,8 +89,8 @@ void BM_BookFramesTo(benchmark::State& state) {
 }
 BENCHMARK(BM_BookFramesTo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One frame of the book screen while the page, zoomed to 5.3, follows the pointer; drawn at the
-// stage's size (range 1280) or full screen on a 1920 x 1080 display (range 1920).
+// One frame of the book screen while the page, zoomed to 5.3, follows the pointer; drawn full
+// screen on a display of range(0) by range(1) pixels.
 void BM_BookDragFrameAtLargestZoom(benchmark::State& state) {
     if (!ready()) return state.SkipWithError("fonts or book files not found");
     Unit u;
@@ -107,7 +107,7 @@ void BM_BookDragFrameAtLargestZoom(benchmark::State& state) {
     u.stage.pointerDown(p.x, p.y);
     if (u.stage.dragged() != v->imageHolder.get()) return state.SkipWithError("the drag did not start");
 
-    const int w = int(state.range(0)), h = w == 1280 ? 800 : 1080;
+    const int w = int(state.range(0)), h = int(state.range(1));
     auto fit = Renderer::fit(1280, 800, w, h);
     std::vector<uint32_t> pixels(size_t(w) * h);
     Renderer r;
@@ -121,6 +121,10 @@ void BM_BookDragFrameAtLargestZoom(benchmark::State& state) {
     }
     u.stage.pointerUp(p.x, p.y);
 }
-BENCHMARK(BM_BookDragFrameAtLargestZoom)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookDragFrameAtLargestZoom)
+    ->Args({1280, 800})
+    ->Args({1920, 1200})
+    ->Args({2560, 1600})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -141,9 +141,12 @@ static Event eventOf(EventType type) {
 }
 
 // Every pointer event starts here: followers first, then the hit test and the hover look.
+// Followers hear only of a pointer that moved: a press or release where the pointer already is
+// must not undo what a handler just did to a followed object.
 DisplayObject* Stage::pointerAt(double x, double y) {
+    const bool moved = x != pointer_.x || y != pointer_.y;
     pointer_ = {x, y};
-    routeMove();
+    if (moved) routeMove();
     DisplayObject* hit = hitTestStage(x, y);
     lastHit_ = hit ? hit->shared_from_this() : nullptr;
     updateHover(hit);

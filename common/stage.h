@@ -53,7 +53,8 @@ public:
     Point pointer() const { return pointer_; }
 
     // Pointer routing: a follower sees the pointer wherever it goes, before hover and hit tests,
-    // on every move, press and release, until it is stopped or its object leaves the stage.
+    // whenever it comes to a new place (a move, or a press or release elsewhere), until it is
+    // stopped or its object leaves the stage.
     struct PointerFollow {
         std::function<void(Point stage)> moved;
         // Runs once on the next release, after the handlers of the object hit, and ends the

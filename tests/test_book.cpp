@@ -187,9 +187,14 @@ TEST_F(BookViewerTest, NextAndPreviousWrapAroundAndFadeEachTime) {
     h().tick(4);
     EXPECT_EQ(holder()->alpha(), 1);
 
-    ASSERT_EQ(click("/prev_btn"), "/prev_btn");
-    expectEntry(45, "previous on entry 1");
-    EXPECT_EQ(holder()->alpha(), 0);
+    // Previous walks back through every entry, wrapping only below the first.
+    for (int entry = 45; entry >= 0; --entry) {
+        const int shown = entry == 0 ? 45 : entry;
+        h().tick(8);
+        ASSERT_EQ(click("/prev_btn"), "/prev_btn");
+        expectEntry(shown, "previous to entry " + std::to_string(shown));
+        EXPECT_EQ(holder()->alpha(), 0);
+    }
     h().tick(8);
     ASSERT_EQ(click("/prev_btn"), "/prev_btn");
     expectEntry(44, "previous on entry 45");
@@ -312,12 +317,22 @@ TEST_F(BookViewerTest, DragIsBoundedOnPressAndOnReleaseOnly) {
     EXPECT_EQ(h().platform.cursor, CursorStyle::Hand);
     EXPECT_EQ(h().stage->dragged(), holder());
     expectEntry(1, "release over next");
-    // A reset during the drag does not end it; the holder follows the pointer on.
+    // A reset during the drag acts on the press; the release and the click at the same pixel do
+    // nothing more, and the drag runs on.
+    click("/zoomin");
     Point reset = stageCentre(v.normals.get());
     h().stage->pointerMove(reset.x, reset.y);
+    ASSERT_NE(holder()->x(), 400);
+    auto expectReset = [&](const char* when) {
+        EXPECT_EQ(holder()->scaleX(), 2.8) << when;
+        EXPECT_EQ(holder()->scaleY(), 2.8) << when;
+        EXPECT_EQ(holder()->x(), 400) << when;
+        EXPECT_EQ(holder()->y(), 250) << when;
+    };
     h().stage->pointerDown(reset.x, reset.y);
-    EXPECT_EQ(holder()->x(), 400);
+    expectReset("after the press");
     h().stage->pointerUp(reset.x, reset.y);
+    expectReset("after the release");
     EXPECT_EQ(h().stage->dragged(), holder());
     // Back where nothing stands above the page: the release there ends the drag.
     h().stage->pointerMove(1000, 200);
@@ -341,6 +356,30 @@ TEST_F(BookViewerTest, DragIsBoundedOnPressAndOnReleaseOnly) {
     EXPECT_EQ(holder()->x(), x);
     EXPECT_EQ(holder()->y(), y);
     EXPECT_EQ(holder()->alpha(), 1);
+}
+
+// A drag left running can leave the holder beyond the bounds; the next press on it brings it back
+// at once, before any release.
+TEST_F(BookViewerTest, PressOnAHolderBeyondTheBoundsBringsItWithinThem) {
+    BookViewer& v = start();
+    Point p = pressOnPage();
+    Point far{p.x + 500, p.y - 200};
+    h().stage->pointerMove(far.x, far.y);
+    Point next = stageCentre(v.next_btn.get());
+    h().stage->pointerMove(next.x, next.y);
+    h().stage->pointerUp(next.x, next.y);
+    ASSERT_EQ(h().stage->dragged(), holder());
+    h().stage->pointerMove(far.x, far.y);
+    ASSERT_EQ(holder()->x(), 900);
+    ASSERT_EQ(holder()->y(), 50);
+    ASSERT_EQ(h().stage->pointerDown(far.x, far.y)->stage(), h().stage.get());
+    EXPECT_EQ(holder()->x(), 700) << "the press applies the bounds";
+    EXPECT_EQ(holder()->y(), 100);
+    EXPECT_EQ(h().stage->dragged(), holder());
+    h().stage->pointerUp(far.x, far.y);
+    EXPECT_EQ(holder()->x(), 700);
+    EXPECT_EQ(holder()->y(), 100);
+    EXPECT_EQ(h().stage->dragged(), nullptr);
 }
 
 TEST_F(BookViewerTest, DamagedPageFilesLeaveACalmPlaceholder) {
