@@ -7,15 +7,16 @@ StateButton::~StateButton() {
         if (p->parent_ == this) p->parent_ = nullptr;
 }
 
-void StateButton::addToLooks(const Ptr<DisplayObject>& part, unsigned looks) {
+void StateButton::addToLooks(const Ptr<DisplayObject>& part, unsigned looks, size_t below) {
     if (!part) return;
-    parts_.push_back({part, looks});
-    part->parent_ = this;
-    if (!part->started_) {
-        part->started_ = true;
-        part->start();
-    }
-    invalidate();
+    parts_.insert(parts_.begin() + static_cast<long>(std::min(below, parts_.size())), {part, looks});
+    adopt(this, part);
+}
+
+void StateButton::releaseChild(const Ptr<DisplayObject>& part) {
+    auto before = parts_.size();
+    std::erase_if(parts_, [&](const auto& e) { return e.first == part; });
+    if (parts_.size() != before) disown(part);
 }
 
 static unsigned lookOf(StateButton::State s) {

@@ -14,9 +14,10 @@ enum Look : unsigned {
 class StateButton : public DisplayObject {
 public:
     ~StateButton() override;
-    // Adds a part of the button's artwork shown in the given looks (a mask of Look values).
+    // Adds a part of the button's artwork shown in the given looks (a mask of Look values), on
+    // top of the parts so far or, given `below`, under the part at that place in parts().
     // One object may stand in several looks: it is the same object in each.
-    void addToLooks(const Ptr<DisplayObject>& part, unsigned looks);
+    void addToLooks(const Ptr<DisplayObject>& part, unsigned looks, size_t below = SIZE_MAX);
 
     enum class State { Up, Over, Down };
     State state() const { return state_; }
@@ -34,6 +35,9 @@ public:
     void setPressed(bool p);
     bool hover() const { return hover_; }
     bool pressed() const { return pressed_; }
+
+protected:
+    void releaseChild(const Ptr<DisplayObject>& part) override;
 
 private:
     void updateState();

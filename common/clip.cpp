@@ -1,7 +1,5 @@
 #include "clip.h"
 
-#include "stage.h"
-
 #include <algorithm>
 
 Clip::Clip(int totalFrames) : totalFrames_(std::max(1, totalFrames)) {}
@@ -151,7 +149,7 @@ void Clip::insertPlaced(const Ptr<DisplayObject>& obj, size_t order) {
         }
     }
     children_.insert(children_.begin() + static_cast<long>(pos), obj);
-    obj->parent_ = this;
+    adopt(this, obj, false);
 }
 
 void Clip::enterFrame(int frame, Move how) {
@@ -187,7 +185,7 @@ void Clip::enterFrame(int frame, Move how) {
     for (auto& obj : removed) {
         auto it = std::find(children_.begin(), children_.end(), obj);
         if (it != children_.end()) children_.erase(it);
-        detach(obj);  // tells what leaves the stage, as a removal by code does
+        disown(obj);  // tells what leaves the stage, as a removal by code does
     }
     live_ = kept;
 
@@ -205,10 +203,7 @@ void Clip::enterFrame(int frame, Move how) {
     syncBindings();
     invalidate();
     for (auto& obj : fresh) {
-        if (obj->parent_ == this && !obj->started_) {
-            obj->started_ = true;
-            obj->start();
-        }
+        if (obj->parent_ == this) adopt(this, obj);
     }
     for (auto& l : live_) {
         auto& p = placements_[l.placement];

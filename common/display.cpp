@@ -187,19 +187,17 @@ Sprite::~Sprite() {
         if (c->parent_ == this) c->parent_ = nullptr;
 }
 
-void Sprite::attach(const Ptr<DisplayObject>& child) {
-    if (child->parent_) {
-        if (auto* sp = dynamic_cast<Sprite*>(child->parent_)) sp->removeChild(child);
-    }
-    child->parent_ = this;
-    invalidate();
-    if (!child->started_) {
+void DisplayObject::adopt(DisplayObject* parent, const Ptr<DisplayObject>& child, bool start) {
+    if (child->parent_ && child->parent_ != parent) child->parent_->releaseChild(child);
+    child->parent_ = parent;
+    if (parent) parent->invalidate();
+    if (start && !child->started_) {
         child->started_ = true;
         child->start();
     }
 }
 
-void Sprite::detach(const Ptr<DisplayObject>& child) {
+void DisplayObject::disown(const Ptr<DisplayObject>& child) {
     const bool wasOnStage = onStage();
     child->parent_ = nullptr;
     invalidate();
@@ -235,12 +233,10 @@ void Sprite::addChildAt(const Ptr<DisplayObject>& child, size_t index) {
         invalidate();
         return;
     }
-    if (child->parent_) {
-        if (auto* sp = dynamic_cast<Sprite*>(child->parent_)) sp->removeChild(child);
-    }
+    if (child->parent_) child->parent_->releaseChild(child);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), child);
-    attach(child);
+    adopt(this, child);
 }
 
 void Sprite::removeChild(const Ptr<DisplayObject>& child) {
@@ -248,13 +244,13 @@ void Sprite::removeChild(const Ptr<DisplayObject>& child) {
     if (it == children_.end()) return;
     Ptr<DisplayObject> keep = *it;
     children_.erase(it);
-    detach(keep);
+    disown(keep);
 }
 
 void Sprite::removeAllChildren() {
     auto old = std::move(children_);
     children_.clear();
-    for (auto& c : old) detach(c);
+    for (auto& c : old) disown(c);
 }
 
 Ptr<DisplayObject> Sprite::childByName(std::string_view n) const {
@@ -280,7 +276,7 @@ DisplayObject* Sprite::hitTest(Point local) {
         if (!c->visible()) continue;
         Matrix inv;
         if (!c->localMatrix().invert(inv)) continue;
-        if (DisplayObject* h = c->hitTest(inv.apply(local))) return mouseChildren_ ? h : this;
+        if (DisplayObject* h = c->hitTest(inv.apply(local))) return h;
     }
     return nullptr;
 }
@@ -386,11 +382,6 @@ double Picture::drawWidth() const { return w_ > 0 ? w_ : (image_ ? image_->width
 double Picture::drawHeight() const { return h_ > 0 ? h_ : (image_ ? image_->height : 0); }
 
 Rect Picture::localBounds() { return {0, 0, drawWidth(), drawHeight()}; }
-
-DisplayObject* Picture::hitTest(Point local) {
-    if (!visible() || !mouseEnabled()) return nullptr;
-    return localBounds().contains(local) ? this : nullptr;
-}
 
 std::vector<DisplayObject*> childrenOf(DisplayObject* o) {
     std::vector<DisplayObject*> out;

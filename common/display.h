@@ -149,6 +149,14 @@ protected:
     template <class T, class... A>
     friend Ptr<T> create(A&&... args);
     virtual void afterCreate() {}
+    // The one way into a container: `child` leaves any former container, takes `parent` (null for
+    // a stage's root) and starts once. A clip that binds its fields before its children start
+    // passes start=false, then adopts again to start them.
+    static void adopt(DisplayObject* parent, const Ptr<DisplayObject>& child, bool start = true);
+    // Takes a child out of this container, as a removal by code does.
+    virtual void releaseChild(const Ptr<DisplayObject>&) {}
+    // Unhooks a child just taken out of this container and tells what left the stage.
+    void disown(const Ptr<DisplayObject>& child);
     bool started_ = false;
 
 private:
@@ -215,15 +223,10 @@ public:
     void setClipRect(const Rect& r);
     void clearClipRect();
     const std::optional<Rect>& clipRect() const { return clip_; }
-    // A sprite without mouseChildren is hit as a whole.
-    bool mouseChildren() const { return mouseChildren_; }
-    void setMouseChildren(bool v) { mouseChildren_ = v; }
 
 protected:
-    void attach(const Ptr<DisplayObject>& child);
-    void detach(const Ptr<DisplayObject>& child);
+    void releaseChild(const Ptr<DisplayObject>& child) override { removeChild(child); }
     std::vector<Ptr<DisplayObject>> children_;
-    bool mouseChildren_ = true;
     std::optional<Rect> clip_;
 };
 
@@ -273,7 +276,6 @@ public:
     double drawWidth() const;
     double drawHeight() const;
     Rect localBounds() override;
-    DisplayObject* hitTest(Point local) override;
 
 private:
     std::shared_ptr<const Image> image_;

@@ -20,7 +20,6 @@ public:
     static Fit fit(int stageW, int stageH, int outW, int outH);
 
     void setBackground(uint32_t argb) { background_ = argb; }  // the stage's own area
-    void setLetterbox(uint32_t argb) { letterbox_ = argb; }    // the bars around it
     uint32_t background() const { return background_; }
 
     // Draws the stage into caller-owned premultiplied ARGB32 pixels (rows of `stride` bytes),
@@ -31,7 +30,7 @@ public:
 
 private:
     uint32_t background_ = 0xFFFFFFFF;
-    uint32_t letterbox_ = 0xFF000000;
+    uint32_t letterbox_ = 0xFF000000;  // the bars around it
 };
 
 // The stage at `scale` times its size, as a PNG file. False, with a trace line, on failure.

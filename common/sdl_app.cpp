@@ -4,6 +4,8 @@
 
 #include "fonts.h"
 #include "render.h"
+#include "sdl_audio.h"
+#include "sdl_platform.h"
 
 #include <SDL2/SDL.h>
 

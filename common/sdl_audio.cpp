@@ -1,5 +1,7 @@
 // Sound on SDL2_mixer, with the two feedback sounds synthesised at start-up.
-#include "sdl_app.h"
+#include "sdl_audio.h"
+
+#include "trace.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

@@ -1,5 +1,7 @@
 // Platform services on SDL2.
-#include "sdl_app.h"
+#include "sdl_platform.h"
+
+#include "trace.h"
 
 #include <SDL2/SDL.h>
 

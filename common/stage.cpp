@@ -56,10 +56,7 @@ void Stage::setRoot(const Ptr<DisplayObject>& root) {
     dirty_ = true;
     if (!root_) return;
     root_->stage_ = this;
-    if (!root_->started_) {
-        root_->started_ = true;
-        root_->start();
-    }
+    DisplayObject::adopt(nullptr, root_);
 }
 
 void Stage::runPosted() {

@@ -37,7 +37,6 @@ public:
 
     // One frame: attach finished loads, advance playing clips (parents first), step fades.
     void tick();
-    uint64_t tickCount() const { return ticks_; }
     double time() const { return ticks_ / cfg_.frameRate; }  // virtual seconds
     // Whether a tick could change anything (a clip playing on, a fade, a load to attach).
     bool needsTicks();

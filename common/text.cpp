@@ -147,11 +147,6 @@ Rect TextObject::localBounds() {
     return {0, 0, m.width, m.height};
 }
 
-DisplayObject* TextObject::hitTest(Point local) {
-    if (!visible() || !mouseEnabled()) return nullptr;
-    return localBounds().contains(local) ? this : nullptr;
-}
-
 static TextParagraph oneSpan(const std::string& text, const TextStyle& st, Align align) {
     TextParagraph p;
     p.align = align;

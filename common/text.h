@@ -85,7 +85,6 @@ public:
     double width() { return metrics().width; }
     double height() { return metrics().height; }
     Rect localBounds() override;
-    DisplayObject* hitTest(Point local) override;
 
     // Bumped whenever the text or its style changes; caches compare it.
     uint64_t revision() const { return revision_; }

@@ -1,5 +1,6 @@
 // The real sound backend on SDL's silent driver: overlapping plays, stop-all, a full mixer.
-#include "sdl_app.h"
+#include "trace.h"
+#include "sdl_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -558,3 +558,53 @@ TEST(DisplayObject, AddingAnObjectToItselfOrItsOwnChildIsRefusedLoudly) {
     EXPECT_EQ(leaf->parent(), inner.get());
     EXPECT_EQ(inner->children().size(), 1u);
 }
+
+// A part moved between sprites and buttons, on the stage: each move takes it out of where it was,
+// it starts once, and the pointer finds it only where it stands now.
+TEST(DisplayObject, APartMovedBetweenContainersStandsInOneAtATime) {
+    struct Probe : Shape {
+        int starts = 0, left = 0;
+        void start() override { ++starts; }
+        void leftStage() override { ++left; }
+    };
+    Harness h(StageConfig{400, 100, 24});
+    auto root = create<Sprite>();
+    auto sprite = create<Sprite>();
+    auto first = create<StateButton>(), second = create<StateButton>();
+    first->setX(100);
+    second->setX(200);
+    for (auto& c : std::initializer_list<Ptr<DisplayObject>>{sprite, first, second}) root->addChild(c);
+    h.stage->setRoot(root);
+    auto part = create<Probe>();
+    part->rect(0, 0, 50, 50, {0xFF808080});
+
+    struct Step {
+        const char* into;
+        std::function<void()> move;
+        DisplayObject* holder;
+        double x;  // where the pointer finds it
+    };
+    const std::vector<Step> steps = {
+        {"sprite", [&] { sprite->addChild(part); }, sprite.get(), 25},
+        {"first button", [&] { first->addToLooks(part, LookAllShown | LookHit); }, first.get(), 125},
+        {"second button", [&] { second->addToLooks(part, LookAllShown | LookHit); }, second.get(), 225},
+        {"sprite again", [&] { sprite->addChild(part); }, sprite.get(), 25},
+    };
+    int moves = 0;
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.into);
+        step.move();
+        EXPECT_EQ(part->parent(), step.holder);
+        for (DisplayObject* c : {static_cast<DisplayObject*>(sprite.get()), static_cast<DisplayObject*>(first.get()),
+                                 static_cast<DisplayObject*>(second.get())}) {
+            auto kids = childrenOf(c);
+            EXPECT_EQ(std::count(kids.begin(), kids.end(), part.get()), c == step.holder ? 1 : 0);
+        }
+        EXPECT_EQ(part->starts, 1);
+        EXPECT_EQ(part->left, moves++) << "each move leaves the stage on the way";
+        for (double x : {25.0, 125.0, 225.0}) {
+            DisplayObject* hit = h.stage->hitTestStage(x, 25);
+            EXPECT_EQ(hit != nullptr, x == step.x) << x;
+        }
+    }
+}
