@@ -111,21 +111,26 @@ Ptr<TextObject> label(const std::string& text, double cx, double y) {
     return t;
 }
 
-// A control's face: plate, icon and label in every look, lit when the pointer is over it.
-void dressControl(StateButton& b, Icon icon, const std::string& caption) {
+// Every control alike: a plate under what the button shows, lit when the pointer is over it or
+// presses it, with its icon, and answering over the whole plate; its top-left at (x, y).
+void plateControl(StateButton& b, Icon icon, double x, double y, double iconDrop = 0) {
     const double w = kButtonSize, h = kButtonSize;
-    b.addToLooks(plateShape(w, h, false), LookUp);
-    b.addToLooks(plateShape(w, h, true), LookOver | LookDown);
-    b.addToLooks(iconShape(icon, w, h, kIcon), LookAllShown);
-    b.addToLooks(label(caption, w / 2, h - 56), LookAllShown);
+    auto at = [&](Ptr<DisplayObject> part, double dy = 0) {
+        part->setPosition(x, y + dy);
+        return part;
+    };
+    b.addToLooks(at(plateShape(w, h, false)), LookUp, 0);
+    b.addToLooks(at(plateShape(w, h, true)), LookOver | LookDown, 1);
+    b.addToLooks(at(iconShape(icon, w, h, kIcon), iconDrop), LookAllShown, 2);
     auto hit = create<Shape>();
     hit->rect(0, 0, w, h, {0xFF000000});
-    b.addToLooks(hit, LookHit);
+    b.addToLooks(at(hit), LookHit);
 }
 
 Ptr<StateButton> control(Icon icon, const std::string& caption) {
     auto b = create<StateButton>();
-    dressControl(*b, icon, caption);
+    b->addToLooks(label(caption, kButtonSize / 2, kButtonSize - 56), LookAllShown);
+    plateControl(*b, icon, 0, 0);
     return b;
 }
 
@@ -137,13 +142,10 @@ Ptr<Shape> backdrop() {
     return s;
 }
 
-// Plates above the page, behind the title and the zoom button's face, which is the word alone.
-Ptr<Shape> plates() {
+// The title's plate: the title stands over the page, never on it.
+Ptr<Shape> titlePlate() {
     auto s = create<Shape>();
     s->rect(kControlsCentre - 230, 250, 460, 104, {0xFFFFFFFF, 0xFFF4F7FC, 0xFF9FB6D3, 3}, 20);
-    s->rect(kControlsCentre - kButtonSize - 16 + 4, 690 + 6, kButtonSize, kButtonSize, {0x22203040}, 24);
-    s->rect(kControlsCentre - kButtonSize - 16, 690, kButtonSize, kButtonSize,
-            {kPlate, kPlateBottom, kPlateEdge, 3}, 24);
     return s;
 }
 
@@ -215,6 +217,9 @@ BookViewer::BookViewer() : Clip(1) {
 
     auto back = backdrop();
     placeWith(1, 1, "", typeid(Shape), [back] { return back; });
+    // Under the page: zoomed near the top, the page covers them rather than they its text.
+    placeWith(1, 1, "", typeid(TextObject), [name] { return name; });
+    placeWith(1, 1, "", typeid(TextObject), [centre] { return centre; });
     place<PageHolder>(1, 1, "imageHolder");
     place<TileList>(1, 1, "imageTiles", [](TileList& t) {
         t.setPosition(kTilesX, kTilesY);
@@ -231,12 +236,10 @@ BookViewer::BookViewer() : Clip(1) {
         l.caption = TextStyle{"Arial", 30, true, kInk};
         t.setLayout(l);
     });
-    auto plate = plates();
-    placeWith(1, 1, "", typeid(Shape), [plate] { return plate; });
+    auto plate = titlePlate();
+    placeWith(1, 1, "title_plate", typeid(Shape), [plate] { return plate; });
     auto title = title_txt;
     placeWith(1, 1, "title_txt", typeid(ScriptableText), [title] { return title; });
-    placeWith(1, 1, "", typeid(TextObject), [name] { return name; });
-    placeWith(1, 1, "", typeid(TextObject), [centre] { return centre; });
 
     const double leftX = kControlsCentre - kButtonSize - 16, rightX = kControlsCentre + 16;
     auto button = [this](const char* name, Icon icon, const char* caption, double x, double y) {
@@ -248,14 +251,11 @@ BookViewer::BookViewer() : Clip(1) {
     };
     button("next_btn", Icon::Next, "التالية", leftX, 430);
     button("prev_btn", Icon::Prev, "السابقة", rightX, 430);
-    placeWith(1, 1, "zoomin_art", typeid(Shape), [=] {
-        auto s = iconShape(Icon::ZoomIn, kButtonSize, kButtonSize, kIcon);
-        s->setPosition(leftX, 690 + 14);
-        s->setMouseEnabled(false);
-        return Ptr<DisplayObject>(s);
-    });
+    // The "zoom" face over a plate like the others', the magnifier below the word.
     place<zv_11>(1, 1, "zoomin", [=](zv_11& b) {
-        b.setPosition(leftX + (kButtonSize - zv_11::kBoxWidth) / 2, 690 + 4);
+        const double dx = (kButtonSize - zv_11::kBoxWidth) / 2, dy = 4;
+        b.setPosition(leftX + dx, 690 + dy);
+        plateControl(b, Icon::ZoomIn, -dx, -dy, 14);
     });
     button("zoomout2", Icon::ZoomOut, "تصغير", rightX, 690);
     button("normals", Icon::Reset, "الصفحة كاملة", kControlsCentre - kButtonSize / 2, 950);

@@ -6,6 +6,7 @@
 #include "book/register.h"
 #include "common/fonts.h"
 #include "common/movie_file.h"
+#include "common/render.h"
 
 #include <cairo.h>
 
@@ -47,6 +48,24 @@ std::vector<std::uint8_t> pngOf(int w, int h) {
     cairo_surface_write_to_png_stream(s, appendBytes, &out);
     cairo_surface_destroy(s);
     return out;
+}
+
+// The stage as the window draws it, one pixel a stage pixel.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(double x, double y) const { return px[size_t(int(y)) * w + size_t(int(x))]; }
+};
+Pixels render(Stage& s) {
+    Pixels p{s.width(), s.height(), std::vector<uint32_t>(size_t(s.width()) * s.height())};
+    Renderer r;
+    r.render(s, reinterpret_cast<uint8_t*>(p.px.data()), p.w, p.h, p.w * 4, 1, 0, 0);
+    return p;
+}
+bool near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
 }
 
 void waitForLoads(Stage& stage) {
@@ -380,6 +399,103 @@ TEST_F(BookViewerTest, PressOnAHolderBeyondTheBoundsBringsItWithinThem) {
     EXPECT_EQ(holder()->x(), 700);
     EXPECT_EQ(holder()->y(), 100);
     EXPECT_EQ(h().stage->dragged(), nullptr);
+}
+
+// Each control answers over its whole plate and lights up alike under the pointer and the press.
+TEST_F(BookViewerTest, EveryControlAnswersOverItsWholePlateAndLightsUpAlike) {
+    BookViewer& v = start();
+    settle();
+    constexpr uint32_t kEdge = 0xFFB08D57;  // the plates' rim
+    std::optional<uint32_t> lit;
+    for (StateButton* b : {v.next_btn.get(), v.prev_btn.get(), v.zoomin.get(), v.zoomout2.get(), v.normals.get()}) {
+        SCOPED_TRACE(pathOf(b));
+        // The plate as drawn: from the control's centre out to its rim, each way.
+        Pixels up = render(*h().stage);
+        Point c = stageCentre(b);
+        auto rim = [&](int dx, int dy) {
+            for (int d = 1; d < 200; ++d)
+                if (near(up.at(c.x + dx * d, c.y + dy * d), kEdge, 12)) return d;
+            return 0;
+        };
+        const int left = rim(-1, 0), right = rim(1, 0), top = rim(0, -1), bottom = rim(0, 1);
+        ASSERT_TRUE(left && right && top && bottom) << "a plate around the control";
+        const Rect plate{c.x - left, c.y - top, double(left + right), double(top + bottom)};
+        EXPECT_GT(plate.w, 150);
+        EXPECT_GT(plate.h, 150);
+        const Point band{plate.x + plate.w / 2, plate.y + plate.h - 8};  // the plate's lower band
+        const Point fill{plate.x + 8, plate.y + plate.h / 2};
+        for (Point p : {band, Point{plate.x + 8, plate.y + 8}, Point{plate.x + plate.w - 8, plate.y + 8},
+                        Point{plate.x + plate.w - 8, plate.y + plate.h - 8}, c})
+            EXPECT_EQ(h().stage->hitTestStage(p.x, p.y) ? pathOf(h().stage->hitTestStage(p.x, p.y)).rfind(pathOf(b), 0) : 1,
+                      0u)
+                << "hit at " << p.x - plate.x << "," << p.y - plate.y << " of the plate";
+
+        h().stage->pointerMove(band.x, band.y);
+        EXPECT_EQ(b->state(), StateButton::State::Over);
+        const uint32_t over = render(*h().stage).at(fill.x, fill.y);
+        EXPECT_FALSE(near(over, up.at(fill.x, fill.y), 8)) << "the plate lights up under the pointer";
+        if (!lit) lit = over;
+        EXPECT_TRUE(near(over, *lit, 2)) << "lit as the others are";
+        if (b == v.normals.get()) continue;  // a press there resets, tried elsewhere
+        h().stage->pointerDown(band.x, band.y);
+        EXPECT_EQ(b->state(), StateButton::State::Down);
+        EXPECT_TRUE(near(render(*h().stage).at(fill.x, fill.y), *lit, 2)) << "pressed, lit the same";
+        h().stage->pointerMove(5, 5);
+        h().stage->pointerUp(5, 5);
+        EXPECT_EQ(b->state(), StateButton::State::Up);
+    }
+}
+
+// What the page shows is not covered by anything but the controls on their plates: not by the
+// placeholder under it, nor by the header lines when it is zoomed up to the top.
+TEST_F(BookViewerTest, NothingButTheControlsCoversTheLoadedPage) {
+    struct Row {
+        const char* what;
+        int zoomIns;
+        double x, y;  // where a drag takes the holder
+    };
+    const std::vector<Row> rows = {{"at start-up", 0, 400, 250},
+                                   {"largest zoom at the top bound", 5, 400, 100},
+                                   {"largest zoom at the top-left corner of the bounds", 5, 100, 100}};
+    const uint32_t kPage = 0xFFE6CC99;  // the fixture pages' colour
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BookViewer& v = start();
+        settle();
+        ASSERT_EQ(v.imageLoader->status(), Loader::Status::Loaded);
+        for (int i = 0; i < row.zoomIns; ++i) click("/zoomin");
+        Point p = pressOnPage();
+        Point to{p.x + row.x - 400, p.y + row.y - 250};
+        h().stage->pointerMove(to.x, to.y);
+        h().stage->pointerUp(to.x, to.y);
+        ASSERT_EQ(holder()->x(), row.x);
+        ASSERT_EQ(holder()->y(), row.y);
+        h().tick(8);
+
+        std::vector<Rect> covers;
+        for (const char* c : {"/next_btn", "/prev_btn", "/zoomin", "/zoomout2", "/normals", "/imageTiles", "/title_plate"}) {
+            DisplayObject* o = h().find(c);
+            ASSERT_NE(o, nullptr) << c;
+            Rect r = stageBounds(o);
+            covers.push_back({r.x - 2, r.y - 2, r.w + 4, r.h + 4});  // and the plates' rims
+        }
+        // One fixture pixel in from the page's edges, where the picture is scaled up smoothly.
+        const double inset = 10 * holder()->scaleX() + 1;
+        Rect page = stageBounds(holder()).intersect({0, 0, book::kWidth, book::kHeight});
+        page = {page.x + inset, page.y + inset, page.w - 2 * inset, page.h - 2 * inset};
+        Pixels shown = render(*h().stage);
+        int checked = 0, wrong = 0;
+        for (double y = page.y; y < page.y + page.h; y += 9)
+            for (double x = page.x; x < page.x + page.w; x += 9) {
+                Point q{x, y};
+                if (std::any_of(covers.begin(), covers.end(), [&](const Rect& r) { return r.contains(q); })) continue;
+                ++checked;
+                if (!near(shown.at(x, y), kPage, 2) && wrong++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << shown.at(x, y);
+            }
+        EXPECT_GT(checked, 2000);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(BookViewerTest, DamagedPageFilesLeaveACalmPlaceholder) {
