@@ -75,13 +75,23 @@ std::string DisplayObject::className() const { return demangle(typeid(*this).nam
         field = v;                    \
         invalidate();                 \
     }
-SETTER(setX, x_)
-SETTER(setY, y_)
 SETTER(setScaleX, scaleX_)
 SETTER(setScaleY, scaleY_)
 SETTER(setRotation, rotation_)
 SETTER(setAlpha, alpha_)
 #undef SETTER
+
+void DisplayObject::setX(double v) {
+    if (x_ == v) return;
+    x_ = v;
+    invalidatePlace();
+}
+
+void DisplayObject::setY(double v) {
+    if (y_ == v) return;
+    y_ = v;
+    invalidatePlace();
+}
 
 void DisplayObject::setPosition(double px, double py) {
     setX(px);

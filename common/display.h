@@ -135,6 +135,8 @@ public:
 
     // Marks the stage for redraw.
     void invalidate();
+    // The same for a move of the object alone, which leaves what it and the rest show as it was.
+    void invalidatePlace();
 
     // Helpers for unit code; they do nothing when the object is not on a stage.
     void stopAllSounds();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -125,11 +126,29 @@ void drawPicture(cairo_t* cr, Picture& pic, double alpha) {
     cairo_restore(cr);
 }
 
+// A drawing of part of the tree in paint order: what lies under one object (`at` itself left
+// out), or what lies over it.
+struct Split {
+    const DisplayObject* at = nullptr;
+    bool over = false;
+    bool passed = false;  // `at` has been reached
+    std::vector<const DisplayObject*> path;  // `at`'s ancestors
+    // Whether to draw `obj`; notes reaching `at`.
+    bool draws(const DisplayObject& obj) {
+        if (&obj == at) {
+            passed = true;
+            return false;
+        }
+        if (!over) return !passed;
+        return passed || std::find(path.begin(), path.end(), &obj) != path.end();
+    }
+};
+
 // `cull`: below a clipping sprite, where objects wholly outside the clip are skipped (the tiles of
 // a long strip, the parts of a page zoomed far in). Elsewhere everything is drawn as it is.
-void drawObject(cairo_t* cr, DisplayObject& obj, bool cull);
+void drawObject(cairo_t* cr, DisplayObject& obj, bool cull, Split* split = nullptr);
 
-void drawChildren(cairo_t* cr, DisplayObject& obj, bool cull) {
+void drawChildren(cairo_t* cr, DisplayObject& obj, bool cull, Split* split) {
     auto* sprite = dynamic_cast<Sprite*>(&obj);
     const bool clips = sprite && sprite->clipRect();
     if (clips) {
@@ -141,23 +160,27 @@ void drawChildren(cairo_t* cr, DisplayObject& obj, bool cull) {
         cull = true;
     }
     if (!cull) {
-        obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) { drawObject(cr, c, false); });
+        obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) { drawObject(cr, c, false, split); });
     } else {
         double x0, y0, x1, y1;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         const Rect shown{x0, y0, x1 - x0, y1 - y0};
         obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) {
             if (!c.visible()) return;
+            // The split object and its ancestors are always visited, to be found.
+            const bool onPath = split && (&c == split->at || std::find(split->path.begin(), split->path.end(), &c) !=
+                                                                  split->path.end());
             Rect b = c.localMatrix().applyBounds(c.localBounds());
-            if (!b.intersect(shown).empty()) drawObject(cr, c, true);
+            if (onPath || !b.intersect(shown).empty()) drawObject(cr, c, true, split);
         });
     }
     if (clips) cairo_restore(cr);
 }
 
-void drawObject(cairo_t* cr, DisplayObject& obj, bool cull) {
+void drawObject(cairo_t* cr, DisplayObject& obj, bool cull, Split* split) {
     const double alpha = obj.alpha();
     if (!obj.visible() || !(alpha > 0)) return;
+    if (split && !split->draws(obj)) return;
     Matrix m = obj.localMatrix();
     const double det = m.a * m.d - m.b * m.c;
     // A zero scale draws nothing, and would leave cairo in an error state.
@@ -183,11 +206,11 @@ void drawObject(cairo_t* cr, DisplayObject& obj, bool cull) {
         }
     } else if (a < 1) {
         cairo_push_group(cr);
-        drawChildren(cr, obj, cull);
+        drawChildren(cr, obj, cull, split);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, a);
     } else {
-        drawChildren(cr, obj, cull);
+        drawChildren(cr, obj, cull, split);
     }
     cairo_restore(cr);
 }
@@ -203,6 +226,149 @@ Renderer::Fit Renderer::fit(int stageW, int stageH, int outW, int outH) {
     return f;
 }
 
+namespace {
+
+cairo_matrix_t cairoMatrix(const Matrix& m) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return cm;
+}
+
+void finish(cairo_t* cr) {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        trace(std::string("render: ") + cairo_status_to_string(cairo_status(cr)));
+    cairo_destroy(cr);
+}
+
+// A dragged layer this many pixels or more is drawn in place instead.
+constexpr double kMaxLayerPixels = 24e6;
+
+}  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+// While a drag runs, what lies under the dragged object, the object itself and what lies over
+// it are each drawn once; a frame in which only the object has moved copies the three, the
+// object's shifted by whole pixels. Any other change draws them anew.
+struct Renderer::DragLayers {
+    struct Surface {
+        cairo_surface_t* s = nullptr;
+        Surface() = default;
+        Surface(const Surface&) = delete;
+        Surface& operator=(const Surface&) = delete;
+        ~Surface() {
+            if (s) cairo_surface_destroy(s);
+        }
+        bool make(int w, int h) {
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+        }
+    };
+    // What the layers were drawn from.
+    std::weak_ptr<Stage::Mailbox> stage;  // who the stage was, beyond its address
+    WeakPtr<DisplayObject> at;
+    uint64_t changes = 0;
+    int width = 0, height = 0;
+    double scale = 0, offsetX = 0, offsetY = 0;
+    Matrix drawn;  // the object's device matrix when drawn
+    int left = 0, top = 0;  // where the object's layer stood then
+    Surface under, object, over;
+};
+
+// The object's device matrix when it can be drawn as a layer of its own: shown, with every
+// ancestor shown at full opacity.
+static std::optional<Matrix> layerMatrix(DisplayObject& at, const Matrix& view) {
+    if (!at.visible() || !(at.alpha() > 0)) return std::nullopt;
+    for (DisplayObject* p = at.parent(); p; p = p->parent())
+        if (!p->visible() || p->alpha() != 1) return std::nullopt;
+    Matrix m = view * at.stageMatrix();
+    if (!std::isfinite(m.a * m.d - m.b * m.c) || std::fabs(m.a * m.d - m.b * m.c) < 1e-12) return std::nullopt;
+    return m;
+}
+
+void Renderer::paintBase(cairo_t* cr, Stage& stage, const Matrix& view) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setColour(cr, letterbox_, 1);
+    cairo_paint(cr);
+    cairo_matrix_t cm = cairoMatrix(view);
+    cairo_set_matrix(cr, &cm);
+    cairo_rectangle(cr, 0, 0, stage.width(), stage.height());
+    cairo_clip(cr);
+    setColour(cr, background_, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+bool Renderer::drawLayers(Stage& stage, DisplayObject& at, const Matrix& view, int width, int height) {
+    std::optional<Matrix> m = layerMatrix(at, view);
+    if (!m) return false;
+    auto& L = layers_;
+    const bool same = L && L->stage.lock() == stage.mailbox() && L->at.lock().get() == &at && L->changes == stage.changes() &&
+                      L->width == width && L->height == height && L->scale == view.a && L->offsetX == view.tx &&
+                      L->offsetY == view.ty && L->drawn.a == m->a && L->drawn.b == m->b && L->drawn.c == m->c &&
+                      L->drawn.d == m->d;
+    if (same) return true;
+    // Only once the rest has stood still for a frame: a picture that changes every frame is drawn
+    // in place, at no extra cost.
+    const bool settled = lastChanges_ == stage.changes() && lastStage_.lock() == stage.mailbox();
+    if (!settled) return false;
+    Rect b = m->applyBounds(at.localBounds());
+    if (b.empty() || b.w * b.h > kMaxLayerPixels) return false;
+
+    auto fresh = std::make_unique<DragLayers>();
+    DragLayers& d = *fresh;
+    d.left = int(std::floor(b.x));
+    d.top = int(std::floor(b.y));
+    const int lw = int(std::ceil(b.x + b.w)) - d.left, lh = int(std::ceil(b.y + b.h)) - d.top;
+    if (!d.under.make(width, height) || !d.over.make(width, height) || !d.object.make(lw, lh)) {
+        trace("render: no room for the drag layers; drawn in place");
+        return false;
+    }
+    Split split;
+    split.at = &at;
+    for (DisplayObject* p = at.parent(); p; p = p->parent()) split.path.push_back(p);
+    auto root = stage.root();
+    {
+        cairo_t* cr = cairo_create(d.under.s);
+        paintBase(cr, stage, view);
+        if (root) drawObject(cr, *root, false, &split);
+        finish(cr);
+    }
+    {
+        split.passed = false;
+        split.over = true;
+        cairo_t* cr = cairo_create(d.over.s);
+        cairo_matrix_t cm = cairoMatrix(view);
+        cairo_set_matrix(cr, &cm);
+        cairo_rectangle(cr, 0, 0, stage.width(), stage.height());
+        cairo_clip(cr);
+        if (root) drawObject(cr, *root, false, &split);
+        finish(cr);
+    }
+    {
+        cairo_t* cr = cairo_create(d.object.s);
+        Matrix parent = view * at.parent()->stageMatrix();
+        parent.tx -= d.left;
+        parent.ty -= d.top;
+        cairo_matrix_t cm = cairoMatrix(parent);
+        cairo_set_matrix(cr, &cm);
+        drawObject(cr, at, true);
+        finish(cr);
+    }
+    d.stage = stage.mailbox();
+    d.at = at.weak_from_this();
+    d.changes = stage.changes();
+    d.width = width;
+    d.height = height;
+    d.scale = view.a;
+    d.offsetX = view.tx;
+    d.offsetY = view.ty;
+    d.drawn = *m;
+    L = std::move(fresh);
+    return true;
+}
+
 void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int stride, double scale,
                       double offsetX, double offsetY) {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4 || !(scale > 0)) {
@@ -215,26 +381,47 @@ void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int 
         cairo_surface_destroy(surface);
         return;
     }
+    Matrix view{scale, 0, 0, scale, offsetX, offsetY};
     cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    setColour(cr, letterbox_, 1);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-
-    cairo_translate(cr, offsetX, offsetY);
-    cairo_scale(cr, scale, scale);
-    cairo_rectangle(cr, 0, 0, stage.width(), stage.height());
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    setColour(cr, background_, 1);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-
-    if (auto root = stage.root()) drawObject(cr, *root, false);
-
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-        trace(std::string("render: ") + cairo_status_to_string(cairo_status(cr)));
-    cairo_destroy(cr);
+    DisplayObject* at = stage.dragged();
+    copied_ = at && at->parent() && drawLayers(stage, *at, view, width, height);
+    if (copied_) {
+        const DragLayers& d = *layers_;
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, d.under.s, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        // The object inside the stage and every clip above it, moved by whole pixels.
+        cairo_save(cr);
+        cairo_matrix_t cm = cairoMatrix(view);
+        cairo_set_matrix(cr, &cm);
+        cairo_rectangle(cr, 0, 0, stage.width(), stage.height());
+        cairo_clip(cr);
+        for (DisplayObject* p = at->parent(); p; p = p->parent()) {
+            auto* sp = dynamic_cast<Sprite*>(p);
+            if (!sp || !sp->clipRect()) continue;
+            cm = cairoMatrix(view * sp->stageMatrix());
+            cairo_set_matrix(cr, &cm);
+            const Rect& r = *sp->clipRect();
+            cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+            cairo_clip(cr);
+        }
+        cairo_identity_matrix(cr);
+        Matrix now = view * at->stageMatrix();
+        const double dx = std::round(now.tx - d.drawn.tx), dy = std::round(now.ty - d.drawn.ty);
+        cairo_set_source_surface(cr, d.object.s, d.left + dx, d.top + dy);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_set_source_surface(cr, d.over.s, 0, 0);
+        cairo_paint(cr);
+    } else {
+        layers_.reset();
+        paintBase(cr, stage, view);
+        if (auto root = stage.root()) drawObject(cr, *root, false);
+    }
+    lastChanges_ = stage.changes();
+    lastStage_ = stage.mailbox();
+    finish(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
 }

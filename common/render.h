@@ -9,9 +9,15 @@
 #include <string>
 
 class Stage;
+struct _cairo;
 
 class Renderer {
 public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     // Where a stage of stageW by stageH lands in an output of outW by outH: scaled to fit,
     // keeping its aspect, centred.
     struct Fit {
@@ -24,11 +30,21 @@ public:
 
     // Draws the stage into caller-owned premultiplied ARGB32 pixels (rows of `stride` bytes),
     // the stage's top-left at (offsetX, offsetY), scaled by `scale`. Nothing outside the stage
-    // area shows but the letterbox colour.
+    // area shows but the letterbox colour. While a drag runs, a frame in which nothing but the
+    // dragged object has moved is a copy of what was drawn, the object shifted by whole pixels.
     void render(Stage& stage, uint8_t* pixels, int width, int height, int stride, double scale, double offsetX,
                 double offsetY);
+    // Whether the last frame was such a copy.
+    bool copiedLastFrame() const { return copied_; }
 
 private:
+    struct DragLayers;
+    void paintBase(_cairo* cr, Stage& stage, const Matrix& view);
+    bool drawLayers(Stage& stage, DisplayObject& at, const Matrix& view, int width, int height);
+    std::unique_ptr<DragLayers> layers_;
+    uint64_t lastChanges_ = 0;
+    bool copied_ = false;
+    std::weak_ptr<void> lastStage_;
     uint32_t background_ = 0xFFFFFFFF;
     uint32_t letterbox_ = 0xFF000000;  // the bars around it
 };

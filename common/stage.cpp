@@ -273,15 +273,19 @@ void Stage::startDrag(const Ptr<DisplayObject>& obj) {
     f.lost = [this] {
         drag_.reset();
         dragFollow_ = 0;
+        invalidate();
         platform_.setCursor(CursorStyle::Auto);
         trace("drag: the dragged object left the stage; drag ended");
     };
     drag_ = obj;
     dragFollow_ = followPointer(obj, std::move(f));
+    invalidate();
 }
 
+// The last drag frame may stand up to half a pixel off: the next one is drawn anew.
 void Stage::stopDrag() {
     if (dragFollow_) stopFollow(dragFollow_);
+    if (dragFollow_ || !drag_.expired()) invalidate();
     dragFollow_ = 0;
     drag_.reset();
 }
@@ -291,6 +295,15 @@ DisplayObject* Stage::dragged() { return drag_.lock().get(); }
 // The display layer reaches its stage only through these.
 void DisplayObject::invalidate() {
     if (Stage* s = stage()) s->invalidate();
+}
+
+void DisplayObject::invalidatePlace() {
+    if (Stage* s = stage()) s->placeChanged(this);
+}
+
+void Stage::placeChanged(const DisplayObject* o) {
+    dirty_ = true;
+    if (o != drag_.lock().get()) ++changes_;
 }
 
 void DisplayObject::stopAllSounds() {

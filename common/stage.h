@@ -75,9 +75,16 @@ public:
     DisplayObject* dragged();
 
     // Redraw bookkeeping.
-    void invalidate() { dirty_ = true; }
+    void invalidate() {
+        dirty_ = true;
+        ++changes_;
+    }
+    void placeChanged(const DisplayObject* o);
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
+    // Counts every change to what is drawn but the dragged object's own moves: while it stands
+    // still, the rest of the picture and the dragged object's own pixels stay as they were.
+    uint64_t changes() const { return changes_; }
 
     // Work handed over from background threads, run on the main thread at the next frame's start.
     // Threads hold the mailbox, not the stage, so a stage that goes first leaves them harmless.
@@ -117,6 +124,7 @@ private:
     Ptr<DisplayObject> root_;
     uint64_t ticks_ = 0;
     bool dirty_ = true;
+    uint64_t changes_ = 0;
     Point pointer_;
     WeakPtr<DisplayObject> hovered_;  // the StateButton under the pointer
     WeakPtr<DisplayObject> pressed_;  // the StateButton pressed, if any

@@ -199,6 +199,79 @@ TEST(PointerRouting, FollowersSeeMovesAnywhereAndReleasesAfterTheHandlers) {
     EXPECT_EQ(root->log, want);
 }
 
+// A drag frame is a copy of what was drawn, the dragged object moved: it shows what drawing the
+// whole tree anew shows, under a clip and between what lies under and over the object, and any
+// other change during the drag shows at once.
+TEST(Drag, FramesCopyWhatWasDrawnAndShowEveryOtherChange) {
+    Harness h(StageConfig{400, 300, 24});
+    struct Root : Sprite {
+        Ptr<Sprite> frame = create<Sprite>();
+        Ptr<Sprite> holder = create<Sprite>();
+        Ptr<Shape> over = block(150, 100, 60, 40, 0x80FFFF00);
+        Ptr<StateButton> button = create<StateButton>();
+    };
+    auto root = create<Root>();
+    root->addChild(block(0, 0, 400, 300, 0xFF336699));
+    root->frame->setPosition(20, 20);
+    root->frame->setClipRect({0, 0, 300, 220});
+    root->holder->addChild(block(0, 0, 120, 90, kRed));
+    root->holder->addChild(block(30, 20, 40, 30, kBlue));
+    root->holder->setPosition(40, 30);
+    root->holder->setScale(1.5);
+    root->frame->addChild(block(200, 150, 50, 50, 0xFF00AA00));  // under the holder, in its frame
+    root->frame->addChild(root->holder);
+    root->addChild(root->frame);
+    root->addChild(root->over);
+    root->button->addToLooks(block(0, 0, 40, 40, kWhite), LookUp | LookHit);
+    root->button->addToLooks(block(0, 0, 40, 40, 0xFF000000), LookOver | LookDown);
+    root->button->setPosition(340, 240);
+    root->addChild(root->button);
+    h.stage->setRoot(root);
+
+    // Letterboxed at twice the size: a stage pixel is two output pixels, so moves are whole.
+    const int w = 840, ht = 620;
+    std::vector<uint32_t> kept(size_t(w) * ht), fresh(kept.size());
+    Renderer drag;
+    auto frame = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        drag.render(*h.stage, reinterpret_cast<uint8_t*>(kept.data()), w, ht, w * 4, 2, 20, 10);
+        Renderer anew;
+        anew.render(*h.stage, reinterpret_cast<uint8_t*>(fresh.data()), w, ht, w * 4, 2, 20, 10);
+        int off = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                off += std::abs(int((kept[i] >> shift) & 0xFF) - int((fresh[i] >> shift) & 0xFF)) > 2;
+        EXPECT_EQ(off, 0);
+        return drag.copiedLastFrame();
+    };
+    h.stage->pointerMove(100, 80);
+    h.stage->pointerDown(100, 80);
+    h.stage->startDrag(root->holder);
+    EXPECT_FALSE(frame("the drag starts"));
+    // Out past the clip and back, under the translucent block and the button.
+    const std::vector<Point> moves = {{110, 85}, {180, 120}, {330, 260}, {395, 295}, {5, 5}, {250, 200}};
+    int copies = 0;
+    for (Point p : moves) {
+        h.stage->pointerMove(p.x, p.y);
+        copies += frame("at " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    }
+    EXPECT_GE(copies, int(moves.size()) - 2) << "frames that only move the object are copies";
+    // Other changes during the drag show at once: a look lit, an object moved, one hidden.
+    h.stage->pointerMove(360, 260);
+    EXPECT_FALSE(frame("the button lit under the pointer"));
+    root->over->setX(100);
+    EXPECT_FALSE(frame("the block over the holder moved"));
+    root->holder->children()[1]->setVisible(false);
+    EXPECT_FALSE(frame("a part of the holder hidden"));
+    h.stage->pointerMove(300, 250);
+    frame("moved on");
+    h.stage->pointerMove(310, 255);
+    EXPECT_TRUE(frame("moved on again"));
+    h.stage->pointerUp(310, 255);
+    h.stage->stopDrag();
+    EXPECT_FALSE(frame("the drag has ended"));
+}
+
 // ---- The thumbnail strip
 
 namespace {
