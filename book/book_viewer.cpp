@@ -47,8 +47,9 @@ constexpr double kTilesX = 18, kTilesY = 24, kTilesW = 364, kTilesH = 1340;
 constexpr double kControlsCentre = 1616;
 constexpr double kHeaderCentre = 400 + book::kPageWidth * kStartScale / 2;
 constexpr double kButtonSize = 190;
-// Thumbnails are kept at about the size they show at on a full-screen display; 45 of them stay loaded.
-constexpr double kThumbnailScale = 0.6;
+// Thumbnails are kept at the size they show at full screen on a 1920 x 1200 display (the book at
+// half size, the stage at 1.5 times), so they are not blurred by scaling up; 45 of them stay loaded.
+constexpr double kThumbnailScale = 0.5 * 1.5;
 
 constexpr uint32_t kInk = 0x000066;
 constexpr uint32_t kPlate = 0xFFFDF7E4, kPlateBottom = 0xFFF3E6C4, kPlateEdge = 0xFFB08D57;

@@ -18,8 +18,10 @@ namespace book {
 inline constexpr double kWidth = 2028, kHeight = 1388;
 // A page's box in the holder's units; its top-left is the holder's origin.
 inline constexpr double kPageWidth = 280, kPageHeight = 400;
-// Page pictures hold this many pixels per unit of the page box, sharp at the largest zoom.
-inline constexpr double kPagePixelsPerUnit = 2.65;
+// Page pictures hold this many pixels per unit of the page box: one picture pixel a screen pixel
+// at the largest zoom (5.3, the book shown at half size) on a 1920 x 1200 screen (1.5 times the
+// stage), so 1113 x 1590.
+inline constexpr double kPagePixelsPerUnit = 5.3 * 0.5 * 1.5;
 inline constexpr int kPageCount = 45;
 inline constexpr const char* kPageFolder = "vondrik/";
 // Root classes of the book movie and of its page files.

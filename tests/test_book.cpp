@@ -7,6 +7,7 @@
 #include "common/fonts.h"
 #include "common/movie_file.h"
 #include "common/render.h"
+#include "common/tile_list.h"
 
 #include <cairo.h>
 
@@ -611,6 +612,19 @@ TEST(BookThroughTheShell, LoadsWorksUnloadsAndStartsAfresh) {
     // Zoomed to the most, the page still paints only inside the viewer.
     for (int i = 0; i < 5; ++i) clickOn(v->zoomin.get());
     EXPECT_NEAR(v->imageHolder->scaleY(), 5.3, 1e-9);
+    // Full screen on a 1920 x 1200 display, the page and the thumbnails are not scaled up.
+    const double screen = Renderer::fit(r.h.stage->width(), r.h.stage->height(), 1920, 1200).scale;
+    auto screenPixelsPerPicturePixel = [&](Picture* pic) {
+        return screen * pic->stageMatrix().a * pic->drawWidth() / pic->image()->width;
+    };
+    waitForLoads(*r.h.stage);
+    r.h.tick();
+    auto pages = findAll<Picture>(v->imageLoader.get());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_LE(screenPixelsPerPicturePixel(pages[0]), 1 + 1e-6) << "the page at the largest zoom";
+    auto thumbnails = findAll<Picture>(v->imageTiles->tileAt(0));
+    ASSERT_EQ(thumbnails.size(), 1u);
+    EXPECT_LE(screenPixelsPerPicturePixel(thumbnails[0]), 1 + 1e-6) << "a thumbnail";
     for (DisplayObject* o = r.h.stage->hitTestStage(area.x + area.w + 5, area.y + 300); o; o = o->parent())
         EXPECT_NE(o, v) << "the zoomed page is hit outside the viewer";
     EXPECT_LE(stageBounds(v).x + stageBounds(v).w, area.x + area.w + 1e-9);
