@@ -287,15 +287,16 @@ static std::optional<Matrix> layerMatrix(DisplayObject& at, const Matrix& view) 
     return m;
 }
 
-void Renderer::paintBase(cairo_t* cr, Stage& stage, const Matrix& view) {
+// The letterbox around the stage and the stage's own background, drawing clipped to the stage.
+static void paintBase(cairo_t* cr, Stage& stage, const Matrix& view, uint32_t letterbox, uint32_t background) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    setColour(cr, letterbox_, 1);
+    setColour(cr, letterbox, 1);
     cairo_paint(cr);
     cairo_matrix_t cm = cairoMatrix(view);
     cairo_set_matrix(cr, &cm);
     cairo_rectangle(cr, 0, 0, stage.width(), stage.height());
     cairo_clip(cr);
-    setColour(cr, background_, 1);
+    setColour(cr, background, 1);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
@@ -331,7 +332,7 @@ bool Renderer::drawLayers(Stage& stage, DisplayObject& at, const Matrix& view, i
     auto root = stage.root();
     {
         cairo_t* cr = cairo_create(d.under.s);
-        paintBase(cr, stage, view);
+        paintBase(cr, stage, view, letterbox_, background_);
         if (root) drawObject(cr, *root, false, &split);
         finish(cr);
     }
@@ -416,7 +417,7 @@ void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int 
         cairo_paint(cr);
     } else {
         layers_.reset();
-        paintBase(cr, stage, view);
+        paintBase(cr, stage, view, letterbox_, background_);
         if (auto root = stage.root()) drawObject(cr, *root, false);
     }
     lastChanges_ = stage.changes();

@@ -9,7 +9,6 @@
 #include <string>
 
 class Stage;
-struct _cairo;
 
 class Renderer {
 public:
@@ -39,7 +38,6 @@ public:
 
 private:
     struct DragLayers;
-    void paintBase(_cairo* cr, Stage& stage, const Matrix& view);
     bool drawLayers(Stage& stage, DisplayObject& at, const Matrix& view, int width, int height);
     std::unique_ptr<DragLayers> layers_;
     uint64_t lastChanges_ = 0;

@@ -79,6 +79,7 @@ public:
         dirty_ = true;
         ++changes_;
     }
+    // The same for an object that only moved.
     void placeChanged(const DisplayObject* o);
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
