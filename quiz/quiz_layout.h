@@ -13,8 +13,9 @@ inline constexpr double kInstructionRight = 984;
 inline constexpr double kInstructionTop = 14;
 inline constexpr double kInstructionPitch = 50;  // second line of the true/false instruction
 
-// True/false steps: the statement ends at its reading edge; the "2" of step 2 stands right of it;
-// the marker stands beside the statement's reading end, never nearer the left edge than kMarkerMinX.
+// True/false steps: the statement's letters end at its reading edge, and any stored trailing
+// blanks reach past it; the "2" of step 2 stands right of it; the marker stands beside the
+// statement's reading end, never nearer the left edge than kMarkerMinX.
 inline constexpr double kStatementRight = 940;
 inline constexpr double kStatementTop = 214;
 inline constexpr double kDigitRight = 984;

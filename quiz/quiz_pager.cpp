@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quiz {
 
@@ -166,14 +167,25 @@ void Question_23::placeTexts() {
 
 namespace {
 
-// Where the statement of a step begins on the left, in the pager's pixels: a boxed sentence
-// may not fill its box.
+// The span of a statement's letters in its own pixels. Its stored trailing blanks are left out,
+// so that every sentence ends at the same edge whatever blanks it carries.
+std::pair<double, double> statementInk(TextObject& t) {
+    const std::string& s = t.text();
+    const size_t end = s.find_last_not_of(' ') + 1;
+    double left = t.width(), right = 0;
+    for (const Rect& r : t.rangeRects(0, end)) left = std::min(left, r.x), right = std::max(right, r.x + r.w);
+    if (right <= 0) return {0, t.width()};
+    return {std::max(0.0, left), right};
+}
+
+// Where a statement's box stands on x: its letters end at kStatementRight.
+double statementX(TextObject& t) { return kStatementRight - statementInk(t).second; }
+
+// Where the statement of a step begins on the left, in the pager's pixels.
 double statementLineStart(const quiz::Statement& st) {
     auto probe = create<TrueFalseStatement>(st.className, st.text);
     TextObject& t = probe->sentence();
-    double start = t.width();
-    for (const Rect& r : t.rangeRects(0, t.text().size())) start = std::min(start, r.x);
-    return kStatementRight - t.width() + std::max(0.0, start);
+    return statementX(t) + statementInk(t).first;
 }
 
 }  // namespace
@@ -183,7 +195,7 @@ void Question_23::placeQuestions() {
         if (st.step < 1 || st.step > quiz::kTrueFalseSteps) continue;
         placeWith(st.step, st.step, "", typeid(TrueFalseStatement), [&st] {
             auto s = create<TrueFalseStatement>(st.className, st.text);
-            s->setPosition(kStatementRight - s->sentence().width(), kStatementTop);
+            s->setPosition(statementX(s->sentence()), kStatementTop);
             return Ptr<DisplayObject>(s);
         });
     }

@@ -365,7 +365,7 @@ TEST_F(QuizLayout, StatementsStayOnTheirLineBesideTheirMarker) {
         EXPECT_LE(mb.x + mb.w, sb.x + lines[0].x) << "the marker runs into the statement";
         EXPECT_GE(mb.x + mb.w, sb.x + lines[0].x - quiz::layout::kMarkerGap - 4) << "the marker stands too far off";
         EXPECT_GE(mb.x, quiz::layout::kMarkerMinX - 0.01);
-        EXPECT_LE(sb.x + sb.w, quiz::layout::kStatementRight + 0.01);
+        EXPECT_LE(sb.x + sb.w, quiz::layout::kCard.x + quiz::layout::kCard.w) << "trailing blanks leave the card";
         // The marker's buttons are not covered by anything that takes the pointer.
         for (const char* b : {"btwr", "bterr"}) {
             DisplayObject* button = r.h.find(pathOf(r.marker()) + "/" + b);
@@ -375,6 +375,51 @@ TEST_F(QuizLayout, StatementsStayOnTheirLineBesideTheirMarker) {
             r.h.stage->pointerUp(-10, -10);
         }
         r.h.takeSounds();
+    }
+}
+
+// The blanks a sentence ends in must not show on screen: were true statements indented and
+// false ones flush, the indent alone would give the key away.
+TEST_F(QuizLayout, EveryStatementEndsAtTheSameEdgeWhateverBlanksItEndsIn) {
+    PagerRig r;
+    const int w = r.h.stage->width(), hgt = r.h.stage->height();
+    std::vector<uint32_t> px(size_t(w) * hgt);
+    std::map<int, int> rightEdge;  // step -> rightmost column of the sentence's ink
+    for (int step = 1; step <= quiz::kTrueFalseSteps; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        r.forwardTo(step);
+        auto st = r.children<TrueFalseStatement>();
+        ASSERT_EQ(st.size(), 1u);
+        const Rect sb = stageBounds(&st[0]->sentence());
+        // Step 2's digit stands right of its sentence and is the same blue.
+        int limit = w;
+        for (auto* t : r.children<TextObject>([](TextObject& t) { return t.text() == "2"; }))
+            limit = std::min(limit, int(std::floor(stageBounds(t).x)) - 1);
+        std::fill(px.begin(), px.end(), 0);
+        Renderer().render(*r.h.stage, reinterpret_cast<uint8_t*>(px.data()), w, hgt, w * 4, 1, 0, 0);
+        auto blueInk = [&](int x, int y) {
+            const uint32_t p = px[size_t(y) * w + x];
+            const int red = p >> 16 & 0xFF, blue = p & 0xFF;
+            return blue > red + 60 && red < 180;
+        };
+        int right = -1;
+        for (int x = limit - 1; x >= 0 && right < 0; --x)
+            for (int y = std::max(0, int(sb.y)); y < std::min(hgt, int(sb.y + sb.h) + 1); ++y)
+                if (blueInk(x, y)) {
+                    right = x;
+                    break;
+                }
+        ASSERT_GE(right, 0) << "no ink drawn";
+        rightEdge[step] = right;
+    }
+    std::vector<int> edges;
+    for (auto [step, x] : rightEdge) edges.push_back(x);
+    std::sort(edges.begin(), edges.end());
+    const int median = edges[edges.size() / 2];
+    EXPECT_NEAR(median, quiz::layout::kStatementRight, 3);
+    for (auto [step, x] : rightEdge) {
+        const quiz::Statement& s = quiz::statements()[size_t(step - 1)];
+        EXPECT_NEAR(x, median, 2) << "step " << step << (s.isTrue ? " (true)" : " (false)") << ": " << s.text;
     }
 }
 
