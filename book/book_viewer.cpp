@@ -192,7 +192,7 @@ PageHolder::PageHolder() {
     for (int i = 0; i < 14; ++i) page->rect(w * 0.14, 70 + i * 20, w * (i % 4 == 3 ? 0.5 : 0.72), 3, {0xFFEEE8DA}, 1.5);
     page->rect(w * 0.3, 26, w * 0.4, 8, {0xFFE6DECB}, 3);
     placeWith(1, 1, "placeholder", typeid(Shape), [page] { return page; });
-    place<Loader>(1, 1, "imageLoader");
+    place<Loader>(1, 1, "imageLoader", [](Loader& l) { l.accept({book::kPageClass}); });
 }
 
 BookViewer::BookViewer() : Clip(1) {
@@ -316,8 +316,9 @@ void BookViewer::showEntry() {
 }
 
 void BookViewer::fl_tileClickHandler(Event& e) {
-    if (!e.item) return;
-    currentImageID = e.item->imgID;
+    const ItemClickEvent* click = asItemClick(e);
+    if (!click || !click->item) return;
+    currentImageID = click->item->imgID;
     imageTiles->setDataProvider(imageDP);
     showEntry();
 }

@@ -8,5 +8,5 @@ void registerBookClasses() {
     });
     registerMovieClass(book::kPageClass, [](const std::shared_ptr<const MovieAssets>& assets) {
         return Ptr<DisplayObject>(create<BookPage>(assets));
-    });
+    }, MovieKind::Pictures);
 }

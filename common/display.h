@@ -19,7 +19,6 @@ using WeakPtr = std::weak_ptr<T>;
 
 class DisplayObject;
 class Stage;
-struct TileEntry;
 
 struct Point {
     double x = 0, y = 0;
@@ -53,9 +52,9 @@ struct Event {
     DisplayObject* target = nullptr;         // the object that was hit
     DisplayObject* currentTarget = nullptr;  // the object whose listener runs
     double stageX = 0, stageY = 0;
-    int itemIndex = -1;  // ItemClick: index of the clicked item
-    std::shared_ptr<const TileEntry> item;  // ItemClick: a copy of the clicked entry
     double wheelDelta = 0;  // Wheel: notches, positive away from the user
+    // Events of a kind of their own (a list's item click) derive from this one.
+    virtual ~Event() = default;
 };
 
 // Creates an object and lets it finish setting itself up once it is owned by a shared_ptr.

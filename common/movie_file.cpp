@@ -372,7 +372,9 @@ bool readWholeFile(const std::filesystem::path& file, const MovieLimits& limits,
 
 class MovieReader {
 public:
-    MovieReader(const MovieLimits& limits, const MovieProgress& keepGoing) : limits_(limits), keepGoing_(keepGoing) {}
+    MovieReader(const MovieLimits& limits, const MovieProgress& keepGoing,
+                const std::vector<std::string>* preferred = nullptr)
+        : limits_(limits), keepGoing_(keepGoing), preferred_(preferred) {}
 
     std::shared_ptr<const MovieAssets> read(std::string_view bytes, std::string& error) {
         bytes_ = bytes;
@@ -576,6 +578,17 @@ private:
             }
             if (!readPictureNode(node, wanted, error)) return false;
         }
+        if (preferred_ && !wanted.empty()) {
+            auto pick = wanted.begin();
+            for (auto& n : *preferred_) {
+                auto it = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.name == n; });
+                if (it != wanted.end()) {
+                    pick = it;
+                    break;
+                }
+            }
+            wanted = {*pick};
+        }
         if (!checkDeclaredSizes(wanted, error)) return false;
         return decodePictures(wanted, assets, error);
     }
@@ -665,6 +678,7 @@ private:
 
     MovieLimits limits_;
     const MovieProgress& keepGoing_;
+    const std::vector<std::string>* preferred_;  // decode one picture only
     std::string_view bytes_;
     std::unique_ptr<zip_t, ZipCloser> zip_;
     std::uint64_t declaredEntries_ = 0;
@@ -675,15 +689,6 @@ private:
 
 }  // namespace
 
-bool isMovieClassName(const std::string& name) {
-    if (name.empty() || name.size() > 64) return false;
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!letter(name[0])) return false;
-    for (char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-    return true;
-}
-
 std::shared_ptr<const MovieAssets> readMovieBytes(std::string_view bytes, std::string& error, const MovieLimits& limits,
                                                   const MovieProgress& keepGoing) {
     error.clear();
@@ -691,16 +696,33 @@ std::shared_ptr<const MovieAssets> readMovieBytes(std::string_view bytes, std::s
     return reader.read(bytes, error);
 }
 
-std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
-                                                 const MovieLimits& limits, const MovieProgress& keepGoing) {
+namespace {
+
+std::shared_ptr<const MovieAssets> readFile(const std::filesystem::path& file, std::string& error,
+                                            const MovieLimits& limits, const MovieProgress& keepGoing,
+                                            const std::vector<std::string>* preferred) {
     error.clear();
     std::string bytes;
     if (!readWholeFile(file, limits, bytes, error)) return nullptr;
-    auto read = readMovieBytes(bytes, error, limits, keepGoing);
+    MovieReader reader(limits, keepGoing, preferred);
+    auto read = reader.read(bytes, error);
     if (!read) return nullptr;
     auto named = std::make_shared<MovieAssets>(*read);
     named->path = file.generic_string();
     return named;
+}
+
+}  // namespace
+
+std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& file, std::string& error,
+                                                 const MovieLimits& limits, const MovieProgress& keepGoing) {
+    return readFile(file, error, limits, keepGoing, nullptr);
+}
+
+std::shared_ptr<const MovieAssets> readMoviePicture(const std::filesystem::path& file,
+                                                    const std::vector<std::string>& preferred, std::string& error,
+                                                    const MovieLimits& limits, const MovieProgress& keepGoing) {
+    return readFile(file, error, limits, keepGoing, &preferred);
 }
 
 bool writeMovieFile(const std::filesystem::path& file, const std::string& rootClass, double width, double height,

@@ -8,7 +8,7 @@
 // are only ever looked up inside the archive, and no entry is read past its limit.
 #pragma once
 
-#include "loader.h"
+#include "movie_classes.h"
 #include "movie_limits.h"
 
 #include <cstddef>
@@ -36,6 +36,12 @@ std::shared_ptr<const MovieAssets> readMovieFile(const std::filesystem::path& fi
 std::shared_ptr<const MovieAssets> readMovieBytes(std::string_view bytes, std::string& error,
                                                   const MovieLimits& limits = {}, const MovieProgress& keepGoing = {});
 
+// The same, decoding one picture only: the first of `preferred` that the movie names, else its
+// first picture (for a thumbnail, which shows one picture).
+std::shared_ptr<const MovieAssets> readMoviePicture(const std::filesystem::path& file,
+                                                    const std::vector<std::string>& preferred, std::string& error,
+                                                    const MovieLimits& limits = {}, const MovieProgress& keepGoing = {});
+
 struct MoviePicture {
     std::string name;
     std::vector<std::uint8_t> png;
@@ -44,7 +50,3 @@ struct MoviePicture {
 // Writes a movie file (for tools and tests). The pictures are stored as "pics/<n>.png".
 bool writeMovieFile(const std::filesystem::path& file, const std::string& rootClass, double width,
                     double height, const std::vector<MoviePicture>& pictures, std::string* error = nullptr);
-
-// Whether a text is a class name a movie file may give: a letter or '_', then letters,
-// digits or '_', at most 64 characters.
-bool isMovieClassName(const std::string& name);

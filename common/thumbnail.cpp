@@ -1,16 +1,13 @@
 #include "thumbnail.h"
 
+#include "loader.h"
 #include "movie_file.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -23,78 +20,49 @@ struct Job {
     ThumbnailDone done;
 };
 
-std::shared_ptr<const Image> pickPicture(const MovieAssets& a) {
-    if (auto p = a.picture(kThumbnailPicture)) return p;
-    return a.pictures.empty() ? nullptr : a.pictures.begin()->second;
-}
-
-void work(Job job) {
+void work(const Job& job, const WorkTicket& ticket, const void* lane) {
     std::shared_ptr<const Image> small;
     std::string error;
+    auto tell = [&](LoadEvent::Kind kind, std::size_t picture) { reportLoad({kind, lane, job.source, picture}); };
+    auto keepGoing = [&](std::size_t picture) {
+        if (!ticket.wanted() || job.owner.expired()) return false;
+        tell(LoadEvent::Kind::Picture, picture);
+        return ticket.wanted();
+    };
+    tell(LoadEvent::Kind::Start, 0);
+    static const std::vector<std::string> preferred = {kThumbnailPicture, kThumbnailPagePicture};
     if (std::string why = moviePathRefusal(job.source); !why.empty()) {
         error = "refused: " + why;
-    } else if (auto assets = readMovieFile(job.file, error)) {
-        auto pic = pickPicture(*assets);
-        if (!pic) error = "the movie holds no picture";
+    } else if (auto assets = readMoviePicture(job.file, preferred, error, MovieLimits{}, keepGoing)) {
+        auto pic = assets->pictures.empty() ? nullptr : assets->pictures.begin()->second;
+        if (!movieClassShowsPicturesOnly(assets->rootClass))
+            error = "class " + assets->rootClass + " is not a movie of pictures";
+        else if (!pic) error = "the movie holds no picture";
         else if (!(small = shrinkToFit(*pic, job.maxW, job.maxH))) error = "the picture cannot be shrunk";
-        // The movie and its full-size pictures go here, on this thread.
+        // The movie and its full-size picture go here, on this thread.
     }
-    auto box = job.mailbox;
-    box->post([owner = std::move(job.owner), done = std::move(job.done), small = std::move(small),
-               error = std::move(error)] {
+    tell(LoadEvent::Kind::End, 0);
+    if (!ticket.wanted()) return;
+    job.mailbox->post([owner = job.owner, done = job.done, small = std::move(small), error = std::move(error)] {
         if (!owner.expired()) done(small, error);
     });
-    box->pendingLoads.fetch_sub(1);
-}
-
-// Two threads: thumbnails come many at once, and each holds a full-size picture while it shrinks.
-class Workers {
-public:
-    void submit(Job job) {
-        std::lock_guard<std::mutex> lock(mu_);
-        jobs_.push_back(std::move(job));
-        if (idle_ == 0 && threads_ < 2) {
-            ++threads_;
-            std::thread([this] { run(); }).detach();
-        } else {
-            cv_.notify_one();
-        }
-    }
-
-private:
-    void run() {
-        std::unique_lock<std::mutex> lock(mu_);
-        while (true) {
-            ++idle_;
-            cv_.wait(lock, [this] { return !jobs_.empty(); });
-            --idle_;
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            if (job.owner.expired()) job.mailbox->pendingLoads.fetch_sub(1);
-            else work(std::move(job));
-            lock.lock();
-        }
-    }
-
-    std::mutex mu_;
-    std::condition_variable cv_;
-    std::deque<Job> jobs_;
-    int threads_ = 0, idle_ = 0;
-};
-
-Workers& workers() {
-    static auto* w = new Workers;  // never destroyed: its threads live until the process ends
-    return *w;
 }
 
 }  // namespace
 
-void loadThumbnail(const std::shared_ptr<Stage::Mailbox>& mailbox, const std::string& source, int maxWidth,
-                   int maxHeight, std::weak_ptr<const void> owner, ThumbnailDone done) {
-    if (!mailbox || !done) return;
+void loadThumbnail(const std::shared_ptr<WorkLane>& lane, const std::shared_ptr<Stage::Mailbox>& mailbox,
+                   const std::string& source, int maxWidth, int maxHeight, std::weak_ptr<const void> owner,
+                   ThumbnailDone done) {
+    if (!lane || !mailbox || !done) return;
     mailbox->pendingLoads.fetch_add(1);
-    workers().submit({source, Stage::programDir() / source, maxWidth, maxHeight, std::move(owner), mailbox, std::move(done)});
+    Job job{source, Stage::programDir() / source, maxWidth, maxHeight, std::move(owner), mailbox, std::move(done)};
+    WorkPool::shared().submit(
+        lane,
+        [job = std::move(job), id = lane.get()](const WorkTicket& ticket) {
+            if (!job.owner.expired()) work(job, ticket, id);
+            job.mailbox->pendingLoads.fetch_sub(1);
+        },
+        [mailbox] { mailbox->pendingLoads.fetch_sub(1); });
 }
 
 std::shared_ptr<Image> shrinkToFit(const Image& pic, int maxW, int maxH) {

@@ -83,7 +83,18 @@ void ThumbnailTile::setSelected(bool s) {
     addChildAt(frame_, 0);
 }
 
-void ThumbnailTile::request() {
+ThumbnailTile::~ThumbnailTile() { lane_->cancel(); }
+
+void ThumbnailTile::forget() {
+    if (!requested_ || state_ != State::Loading) return;
+    lane_->cancel();
+    requested_ = false;
+}
+
+void ThumbnailTile::want(WorkUrgency urgency) {
+    lane_->setUrgency(urgency);
+    if (requested_ || state_ != State::Loading) return;
+    requested_ = true;
     Stage* s = stage();
     auto box = s ? s->mailbox() : Stage::activeMailbox();
     if (!box) {
@@ -96,7 +107,7 @@ void ThumbnailTile::request() {
     int ph = std::max(1, int(std::ceil(layout_.thumbHeight * scale)));
     WeakPtr<DisplayObject> self = weak_from_this();
     std::string source = source_;
-    loadThumbnail(box, source_, pw, ph, alive_, [self, source](std::shared_ptr<const Image> img, const std::string& error) {
+    loadThumbnail(lane_, box, source_, pw, ph, alive_, [self, source](std::shared_ptr<const Image> img, const std::string& error) {
         auto strong = self.lock();
         if (!strong) return;
         auto* tile = static_cast<ThumbnailTile*>(strong.get());
@@ -181,19 +192,14 @@ void TileList::setDataProvider(const std::vector<TileEntry>& entries) {
         tiles.push_back(t);
     }
     for (size_t i = entries.size(); i < tiles_.size(); ++i) strip_->removeChild(tiles_[i]);
-    std::vector<Ptr<ThumbnailTile>> added;
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        if (i < tiles_.size() && tiles_[i] == tiles[i]) continue;
-        if (i < tiles_.size()) strip_->removeChild(tiles_[i]);
-        added.push_back(tiles[i]);
-    }
+    for (size_t i = 0; i < tiles.size() && i < tiles_.size(); ++i)
+        if (tiles_[i] != tiles[i]) strip_->removeChild(tiles_[i]);
     entries_ = entries;
     tiles_ = std::move(tiles);
     for (size_t i = 0; i < tiles_.size(); ++i) strip_->addChildAt(tiles_[i], i);
     if (selected_ >= int(entries_.size())) selected_ = -1;
     for (size_t i = 0; i < tiles_.size(); ++i) tiles_[i]->setSelected(int(i) == selected_);
     relayout();
-    for (auto& t : added) t->request();
 }
 
 void TileList::relayout() {
@@ -217,6 +223,17 @@ void TileList::setScrollPosition(double pos) {
     scroll_ = std::clamp(pos, 0.0, maxScroll());
     if (layout_.vertical) strip_->setPosition(0, -scroll_);
     else strip_->setPosition(-scroll_, 0);
+    updateRequests();
+}
+
+void TileList::updateRequests() {
+    const double step = tileStep(layout_), view = layout_.vertical ? layout_.viewHeight : layout_.viewWidth;
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const double start = layout_.gap + double(i) * step - scroll_, end = start + step - layout_.gap;
+        if (end > 0 && start < view) tiles_[i]->want(WorkUrgency::Soon);
+        else if (end > -view && start < 2 * view) tiles_[i]->want(WorkUrgency::Later);
+        else tiles_[i]->forget();
+    }
 }
 
 void TileList::scrollToIndex(int index) {
@@ -287,7 +304,7 @@ void TileList::released(Point at, DisplayObject* hit) {
     if (indexOfTile(hit) != press->tile) return;
     const int index = press->tile;
     setSelectedIndex(index);
-    Event e;
+    ItemClickEvent e;
     e.type = EventType::ItemClick;
     e.target = this;
     e.stageX = at.x;

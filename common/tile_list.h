@@ -5,6 +5,7 @@
 
 #include "display.h"
 #include "text.h"
+#include "work_pool.h"
 
 #include <memory>
 #include <string>
@@ -32,10 +33,18 @@ struct TileLayout {
 
 class ThumbnailTile;
 
-// Events raised on the list itself:
-//  - ItemClick: a press and a release on the same tile with no drag of the strip between them;
-//    `itemIndex` is the tile's position, `item` a copy of its entry (valid after a rebind).
-// The clicked tile becomes the selected one before the listeners run.
+// Raised on the list as ItemClick: a press and a release on the same tile with no drag of the
+// strip between them. The clicked tile becomes the selected one before the listeners run.
+struct ItemClickEvent : Event {
+    int itemIndex = -1;                     // the tile's position
+    std::shared_ptr<const TileEntry> item;  // a copy of its entry (valid after a rebind)
+};
+// The item click an event is, or null.
+inline const ItemClickEvent* asItemClick(const Event& e) { return dynamic_cast<const ItemClickEvent*>(&e); }
+
+// Thumbnails are read in order of need: the tiles in view first, then those a screenful either
+// way; the others only once the strip scrolls toward them. A tile that leaves that reach before its
+// read starts is dropped from the queue, and asked for again when it comes back.
 class TileList : public Sprite {
 public:
     TileList();
@@ -75,6 +84,7 @@ protected:
 private:
     struct Press;
     void relayout();
+    void updateRequests();
     void onPointerDown(Event& e);
     void onWheel(Event& e);
     void released(Point stagePoint, DisplayObject* hit);
@@ -94,8 +104,11 @@ private:
 // its caption, and the selection look.
 class ThumbnailTile : public Sprite {
 public:
+    ~ThumbnailTile() override;
     enum class State { Loading, Shown, Failed };
     State state() const { return state_; }
+    // Whether its thumbnail has been asked for (and not dropped since).
+    bool requested() const { return requested_; }
     const std::string& source() const { return source_; }
     bool selected() const { return selected_; }
     const Ptr<TextObject>& caption() const { return caption_; }
@@ -106,12 +119,15 @@ private:
     void setSelected(bool s);
     void showThumbnail(std::shared_ptr<const Image> img);
     void fail();
-    void request();
+    void want(WorkUrgency urgency);
+    void forget();
 
     TileLayout layout_;
     std::string source_;
     State state_ = State::Loading;
     bool selected_ = false;
+    bool requested_ = false;
+    std::shared_ptr<WorkLane> lane_ = std::make_shared<WorkLane>(WorkUrgency::Later);
     Ptr<Shape> frame_;
     Ptr<Shape> placeholder_;
     Ptr<Picture> picture_;

@@ -260,6 +260,7 @@ void UnitShell::frame7() {
 void UnitShell::frame40() {
     ret->addEventListener(EventType::Click, this, &UnitShell::fl_ClickToGoToAndPlayFromFrame_32);
     myLoader = create<Loader>();
+    myLoader->accept({"BookViewer"});
     url = URLRequest(std::string("pellumar") + kMovieExtension);
     myLoader->load(url);
     mbk->addChild(myLoader);

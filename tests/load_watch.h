@@ -3,6 +3,7 @@
 #pragma once
 
 #include "loader.h"
+#include "stage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +11,17 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Until at most `n` reads are under way or waiting, their results handed to the mailbox (at most
+// 20 s: a bound for a stuck worker, not a measure).
+inline bool waitForPending(const Stage::Mailbox& box, int n) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (box.pendingLoads > n && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return box.pendingLoads <= n;
+}
 
 class WorkerWatch {
 public:

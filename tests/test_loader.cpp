@@ -100,11 +100,7 @@ std::string headerOnlyPng(std::uint32_t w, std::uint32_t h) {
 }
 
 // Until every file asked for is read and its result handed to the mailbox.
-void waitForWorkers(const Stage::Mailbox& box) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (box.pendingLoads > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+void waitForWorkers(const Stage::Mailbox& box) { waitForPending(box, 0); }
 
 class LoaderTest : public testing::Test {
 protected:
@@ -136,6 +132,7 @@ protected:
     // In the unit's order: made, asked to load, then added to its holder.
     Ptr<Loader> loadInHolder(const std::string& url) {
         auto l = create<Loader>();
+        l->accept({"LoadedMovie"});
         l->load(URLRequest(url));
         holder_->addChild(l);
         return l;
@@ -410,7 +407,7 @@ TEST_F(LoaderTest, CancelledAndLateLoadsNeverShow) {
     settle();
 }
 
-TEST_F(LoaderTest, ACancelledLoadStopsAtItsNextPictureAndTheNextWaitsForIt) {
+TEST_F(LoaderTest, ACancelledLoadStopsAtItsNextPictureAndTheNextDoesNotWaitForIt) {
     std::vector<MoviePicture> pictures;
     for (int i = 0; i < 12; ++i) pictures.push_back({"p" + std::to_string(i), kTinyPng});
     pictures[0].name = "page";
@@ -419,19 +416,22 @@ TEST_F(LoaderTest, ACancelledLoadStopsAtItsNextPictureAndTheNextWaitsForIt) {
     watch.holdAt("many.umv", 2);
     auto l = loadInHolder("many.umv");
     ASSERT_TRUE(watch.waitUntilHeld());
-    // While picture 2 is held: a new load cancels this one, and must not start beside it.
+    // Picture 2 is held, as slow as a read can be: a new load cancels this one and shows while
+    // it is still held.
     l->load(URLRequest("vondrik/2.umv"));
-    watch.release();
-    settle();
+    ASSERT_TRUE(waitForPending(*h_.stage->mailbox(), 1));
+    h_.tick();
     ASSERT_EQ(l->status(), Loader::Status::Loaded);
     auto movie = std::dynamic_pointer_cast<LoadedMovie>(l->content());
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->assets->path, "vondrik/2.umv");
-    const std::vector<std::string> expected = {"start many.umv", "many.umv #0",  "many.umv #1",
-                                               "many.umv #2",    "end many.umv", "start vondrik/2.umv",
-                                               "vondrik/2.umv #0", "end vondrik/2.umv"};
+    watch.release();
+    settle();
+    EXPECT_EQ(l->content(), movie) << "the cancelled read never shows";
+    const std::vector<std::string> expected = {"start many.umv",      "many.umv #0",      "many.umv #1",
+                                               "many.umv #2",         "start vondrik/2.umv", "vondrik/2.umv #0",
+                                               "end vondrik/2.umv",   "end many.umv"};
     EXPECT_EQ(watch.log(), expected);
-    EXPECT_EQ(watch.mostReadsOfOneLoader(), 1);
     EXPECT_TRUE(h_.traces.empty());
 }
 

@@ -314,18 +314,22 @@ struct Viewer : Sprite {
     void itemClick(Event& e) {
         selectedWhenClicked.push_back(tiles->selectedIndex());
         if (!rebindWith.empty()) tiles->setDataProvider(rebindWith);
-        clicked.push_back(*e.item);
-        EXPECT_EQ(e.itemIndex, e.item->imgID);
+        const ItemClickEvent* click = asItemClick(e);
+        ASSERT_TRUE(click && click->item);
+        clicked.push_back(*click->item);
+        EXPECT_EQ(click->itemIndex, click->item->imgID);
     }
 };
 
 constexpr int kEntries = 12;
-const std::set<int> kBad = {3, 4, 5};  // missing, truncated, not a movie file
+const std::set<int> kBad = {3, 4, 5, 6};  // missing, truncated, not a movie file, not a movie of pictures
 
 class TileListTest : public testing::Test {
 protected:
     void SetUp() override {
-        registerMovieClass("TilePage", [](const std::shared_ptr<const MovieAssets>&) { return create<Sprite>(); });
+        registerMovieClass("TilePage", [](const std::shared_ptr<const MovieAssets>&) { return create<Sprite>(); },
+                           MovieKind::Pictures);
+        registerMovieClass("TileProgram", [](const std::shared_ptr<const MovieAssets>&) { return create<Sprite>(); });
         saved_ = Stage::programDir();
         dir_ = fs::temp_directory_path() / ("tiles-test-" + std::to_string(getpid()));
         fs::remove_all(dir_);
@@ -340,6 +344,7 @@ protected:
         std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(dir_ / "pages/4.umv", std::ios::binary) << whole.substr(0, whole.size() / 2);
         std::ofstream(dir_ / "pages/5.umv", std::ios::binary) << "not a movie at all";
+        ASSERT_TRUE(writeMovieFile(dir_ / "pages/6.umv", "TileProgram", 300, 400, {{"page", png}}));
 
         // In a parent at half scale, as the book movie stands in the shell.
         auto root = create<Sprite>();

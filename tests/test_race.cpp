@@ -23,6 +23,7 @@ class RaceBook : public Sprite {
 public:
     void start() override {
         page = create<Loader>();
+        page->accept({"RacePage"});
         addChild(page);
         turn(1);
     }
@@ -49,8 +50,6 @@ std::vector<std::uint8_t> stagePicture(const fs::path& file, std::uint32_t argb)
 class LoadRace : public testing::Test {
 protected:
     void SetUp() override {
-        registerMovieClass("RaceBook", [](const std::shared_ptr<const MovieAssets>&) { return create<RaceBook>(); });
-        registerMovieClass("RacePage", [](const std::shared_ptr<const MovieAssets>&) { return create<RacePage>(); });
         saved_ = Stage::programDir();
         dir_ = fs::temp_directory_path() / ("load-race-" + std::to_string(getpid()));
         fs::remove_all(dir_);
@@ -60,12 +59,15 @@ protected:
         std::vector<MoviePicture> pictures;
         for (int i = 0; i < 4; ++i)
             pictures.push_back({"p" + std::to_string(i), stagePicture(dir_ / "p.png", 0xFF204060u + std::uint32_t(i) * 0x101010u)});
-        ASSERT_TRUE(writeMovieFile(dir_ / (std::string("pellumar") + kMovieExtension), "RaceBook", 2028, 1388, pictures));
+        // Under the name the shell's holder accepts.
+        ASSERT_TRUE(writeMovieFile(dir_ / (std::string("pellumar") + kMovieExtension), book::kViewerClass, 2028, 1388,
+                                   pictures));
         for (int n = 1; n <= kPages; ++n)
             ASSERT_TRUE(writeMovieFile(dir_ / "vondrik" / (std::to_string(n) + kMovieExtension), "RacePage", 852, 1206,
                                        pictures));
     }
     void TearDown() override {
+        registerBookClasses();
         Stage::setProgramDir(saved_);
         fs::remove_all(dir_);
     }
@@ -95,6 +97,7 @@ StateButton* buttonIn(DisplayObject* root, std::mt19937& rng) {
 // it is on the stage.
 struct RacedBook {
     const char* what;
+    std::function<void()> registerClasses;
     fs::path folder;
     std::vector<unsigned> seeds;
     std::function<bool(ShellRun&, std::mt19937&)> turn;  // false when no book shows
@@ -102,9 +105,13 @@ struct RacedBook {
 };
 
 TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
-    registerBookClasses();
     const std::vector<RacedBook> books = {
-        {"stand-in book", dir_, {11, 12, 13},
+        {"stand-in book",
+         [] {
+             registerMovieClass(book::kViewerClass, [](const std::shared_ptr<const MovieAssets>&) { return create<RaceBook>(); });
+             registerMovieClass("RacePage", [](const std::shared_ptr<const MovieAssets>&) { return create<RacePage>(); });
+         },
+         dir_, {11, 12, 13},
          [](ShellRun& r, std::mt19937& rng) {
              auto b = findAll<RaceBook>(r.shell.get());
              if (b.empty()) return false;
@@ -113,7 +120,7 @@ TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
          },
          [](DisplayObject* root) { return !findAll<RaceBook>(root).empty() || !findAll<RacePage>(root).empty(); }},
         // The unit's own book movie and pages, as the build makes them beside the program.
-        {"the book", saved_, {21},
+        {"the book", registerBookClasses, saved_, {21},
          [](ShellRun& r, std::mt19937& rng) {
              auto v = findAll<BookViewer>(r.shell.get());
              if (v.empty()) return false;
@@ -133,6 +140,7 @@ TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
     for (const RacedBook& book : books)
         for (unsigned seed : book.seeds) {
             SCOPED_TRACE(std::string(book.what) + ", seed " + std::to_string(seed));
+            book.registerClasses();
             Stage::setProgramDir(book.folder);
             WorkerWatch watch;
             ShellRun r;
@@ -167,7 +175,8 @@ TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
             ASSERT_EQ(r.h.stage->pendingLoads(), 0);
             r.h.tick(3);
             EXPECT_FALSE(book.shows(r.shell.get()));
-            EXPECT_EQ(watch.mostReadsOfOneLoader(), 1);
+            // A read under way and at most one cancelled read still stopping.
+            EXPECT_LE(watch.mostReadsOfOneLoader(), 2);
             int started = 0, ended = 0;
             for (auto& e : watch.log()) started += e.rfind("start ", 0) == 0, ended += e.rfind("end ", 0) == 0;
             EXPECT_EQ(started, ended);

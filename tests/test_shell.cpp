@@ -2,6 +2,8 @@
 // with their loader, and the header texts and button faces.
 #include "shell_support.h"
 
+#include "book/book_viewer.h"
+#include "book/register.h"
 #include "loader.h"
 #include "movie_file.h"
 #include "shell/settings.h"
@@ -233,7 +235,9 @@ public:
 class BookFrames : public testing::Test {
 protected:
     void SetUp() override {
-        registerMovieClass("ShellFixtureBook",
+        registerBookClasses();
+        // Under the one class the shell's holder accepts.
+        registerMovieClass(book::kViewerClass,
                            [](const std::shared_ptr<const MovieAssets>&) { return create<ShellFixtureBook>(); });
         saved_ = Stage::programDir();
         dir_ = fs::temp_directory_path() / ("shell-book-" + std::to_string(getpid()));
@@ -242,12 +246,13 @@ protected:
         Stage::setProgramDir(dir_);
     }
     void TearDown() override {
+        registerBookClasses();
         Stage::setProgramDir(saved_);
         fs::remove_all(dir_);
     }
-    void writeBook() {
+    void writeBook(const char* rootClass = book::kViewerClass) {
         std::string error;
-        ASSERT_TRUE(writeMovieFile(dir_ / "pellumar.umv", "ShellFixtureBook", 800, 600, {}, &error)) << error;
+        ASSERT_TRUE(writeMovieFile(dir_ / "pellumar.umv", rootClass, 800, 600, {}, &error)) << error;
     }
     // Waits for the background reads; their results attach on the next frame.
     static void waitForLoads(ShellRun& r) {
@@ -353,18 +358,25 @@ TEST_F(BookFrames, ALoadUnderWayNeverShowsOffTheBookFrames) {
     }
 }
 
-TEST_F(BookFrames, MissingBookLeavesTheHolderEmpty) {
-    ShellRun r;
-    r.h.click("/button_4");
-    waitForLoads(r);
-    r.h.tick(3);
-    ASSERT_EQ(r.frame(), 41);
-    ASSERT_NE(r.shell->myLoader, nullptr);
-    EXPECT_EQ(r.shell->myLoader->content(), nullptr);
-    EXPECT_EQ(r.shell->myLoader->status(), Loader::Status::Failed);
-    bool traced = false;
-    for (auto& t : r.h.traces) traced |= t.find("pellumar.umv") != std::string::npos;
-    EXPECT_TRUE(traced);
-    EXPECT_EQ(r.go("/ret"), 1);
-    EXPECT_EQ(r.go("/button_1"), 3);
+TEST_F(BookFrames, AMissingBookOrOneOfAnotherClassLeavesTheHolderEmptyWithOneTraceLine) {
+    // The other class is one the program knows, and not the book's.
+    for (const char* rootClass : {static_cast<const char*>(nullptr), book::kPageClass}) {
+        SCOPED_TRACE(rootClass ? rootClass : "missing");
+        fs::remove(dir_ / "pellumar.umv");
+        if (rootClass) writeBook(rootClass);
+        ShellRun r;
+        r.h.click("/button_4");
+        waitForLoads(r);
+        r.h.tick(3);
+        ASSERT_EQ(r.frame(), 41);
+        ASSERT_NE(r.shell->myLoader, nullptr);
+        EXPECT_EQ(r.shell->myLoader->status(), Loader::Status::Failed);
+        EXPECT_EQ(r.shell->myLoader->content(), nullptr);
+        EXPECT_TRUE(r.shell->myLoader->children().empty());
+        ASSERT_EQ(r.h.traces.size(), 1u);
+        EXPECT_NE(r.h.traces[0].find("pellumar.umv"), std::string::npos) << r.h.traces[0];
+        if (rootClass) EXPECT_NE(r.h.traces[0].find(rootClass), std::string::npos) << r.h.traces[0];
+        EXPECT_EQ(r.go("/ret"), 1);
+        EXPECT_EQ(r.go("/button_1"), 3);
+    }
 }
