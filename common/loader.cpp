@@ -67,7 +67,7 @@ std::string moviePathRefusal(const std::string& url) { return refusal(url); }
 
 Loader::Loader() : lane_(std::make_shared<WorkLane>(WorkUrgency::Awaited)) {}
 
-Loader::~Loader() { lane_->cancel(); }
+Loader::~Loader() { WorkPool::shared().cancel(lane_); }
 
 void Loader::leftStage() {
     if (status_ == Status::Loading || status_ == Status::Loaded) unload();
@@ -75,7 +75,7 @@ void Loader::leftStage() {
 
 void Loader::cancel() {
     ++generation_;
-    lane_->cancel();
+    WorkPool::shared().cancel(lane_);
     if (content_) {
         auto old = std::move(content_);
         content_.reset();

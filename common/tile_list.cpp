@@ -83,11 +83,11 @@ void ThumbnailTile::setSelected(bool s) {
     addChildAt(frame_, 0);
 }
 
-ThumbnailTile::~ThumbnailTile() { lane_->cancel(); }
+ThumbnailTile::~ThumbnailTile() { WorkPool::shared().cancel(lane_); }
 
 void ThumbnailTile::forget() {
     if (!requested_ || state_ != State::Loading) return;
-    lane_->cancel();
+    WorkPool::shared().cancel(lane_);
     requested_ = false;
 }
 

@@ -103,6 +103,17 @@ void WorkPool::submit(const std::shared_ptr<WorkLane>& lane, std::function<void(
     for (auto& d : gone) d();
 }
 
+void WorkPool::cancel(const std::shared_ptr<WorkLane>& lane) {
+    if (!lane) return;
+    lane->cancel();
+    std::vector<std::function<void()>> gone;
+    {
+        std::lock_guard<std::mutex> lock(s_->mu);
+        if (s_->best(gone) != s_->queue.end()) s_->wakeOrStart(this);
+    }
+    for (auto& d : gone) d();
+}
+
 void WorkPool::run() {
     State& s = *s_;
     std::unique_lock<std::mutex> lock(s.mu);

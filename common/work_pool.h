@@ -30,7 +30,7 @@ public:
     WorkUrgency urgency() const { return WorkUrgency(urgency_.load()); }
     // Applies to the lane's jobs not yet started.
     void setUrgency(WorkUrgency u) { urgency_.store(int(u)); }
-    // Cancels every job given to the lane so far.
+    // Cancels every job given to the lane so far (WorkPool::cancel also frees what they held).
     void cancel() { generation_.fetch_add(1); }
     std::uint64_t generation() const { return generation_.load(); }
 
@@ -61,6 +61,10 @@ public:
     // runs instead (on a pool thread or in this call).
     void submit(const std::shared_ptr<WorkLane>& lane, std::function<void(const WorkTicket&)> job,
                 std::function<void()> dropped);
+
+    // Cancels the lane's jobs: those not started are dropped now, and what a running one held back
+    // may start.
+    void cancel(const std::shared_ptr<WorkLane>& lane);
 
     // Threads started so far (for tests).
     int threads();

@@ -177,6 +177,11 @@ int main(int argc, char** argv) {
     bombs.insert(bombs.begin(), {"movie.xml", manifest(many)});
     movies.push_back({"four-bombs", zipOf(scratch, bombs)});
     movies.push_back({"not-an-archive", Bytes(300, 'x')});
+    // A page file that names the book's viewer as its class: a page holder refuses it.
+    movies.push_back({"page-naming-the-viewer",
+                      zipOf(scratch, {{"movie.xml", "<movie class=\"BookViewer\" width=\"852\" height=\"1206\">"
+                                                    "<picture name=\"page\" file=\"p.png\"/></movie>"},
+                                      {"p.png", a}})});
     for (auto& [name, bytes] : movies) write(movieDir / (name + kMovieExtension), bytes);
 
     // As parts: the manifest, then "\n@@\n", an entry's name, a line break and its data.

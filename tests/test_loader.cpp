@@ -518,3 +518,99 @@ TEST(MovieFile, WriterOutputReadsBackAndRejectsWhatTheReaderWould) {
 }
 
 }  // namespace
+
+namespace {
+
+// Jobs that block until released, and what ran in which order.
+class Gate {
+public:
+    // Until every job let in has gone out again.
+    ~Gate() {
+        release();
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait(lock, [&] { return left_ == entered_; });
+    }
+    void pass() {
+        std::unique_lock<std::mutex> lock(mu_);
+        ++entered_;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return open_; });
+        ++left_;
+        cv_.notify_all();
+    }
+    bool waitEntered(int n) {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return entered_ >= n; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mu_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void note(const std::string& what) {
+        std::lock_guard<std::mutex> lock(mu_);
+        ran_.push_back(what);
+        cv_.notify_all();
+    }
+    bool waitRan(size_t n) {
+        std::unique_lock<std::mutex> lock(mu_);
+        return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return ran_.size() >= n; });
+    }
+    std::vector<std::string> ran() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return ran_;
+    }
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool open_ = false;
+    int entered_ = 0, left_ = 0;
+    std::vector<std::string> ran_;
+};
+
+}  // namespace
+
+TEST(WorkPool, NoBlockedJobDelaysAnotherOwnersAndTheRestRunByUrgency) {
+    WorkPool& pool = WorkPool::shared();
+    Gate gate;
+    auto lane = [](WorkUrgency u) { return std::make_shared<WorkLane>(u); };
+    auto blocked = [&](const std::shared_ptr<WorkLane>& l) { pool.submit(l, [&](const WorkTicket&) { gate.pass(); }, {}); };
+    auto noting = [&](const std::shared_ptr<WorkLane>& l, std::string what) {
+        pool.submit(l, [&gate, what](const WorkTicket&) { gate.note(what); }, [&gate, what] { gate.note("dropped " + what); });
+    };
+
+    // One thumbnail blocked: another owner's thumbnail still runs.
+    std::vector<std::shared_ptr<WorkLane>> background = {lane(WorkUrgency::Soon)};
+    blocked(background[0]);
+    ASSERT_TRUE(gate.waitEntered(1));
+    noting(lane(WorkUrgency::Soon), "other thumbnail");
+    ASSERT_TRUE(gate.waitRan(1));
+
+    // Every thread that thumbnails may use blocked, and a page as well: the book still loads.
+    for (int i = 1; i < WorkPool::coreThreads(); ++i) {
+        background.push_back(lane(WorkUrgency::Later));
+        blocked(background.back());
+    }
+    auto page = lane(WorkUrgency::Awaited);
+    blocked(page);
+    ASSERT_TRUE(gate.waitEntered(WorkPool::coreThreads() + 1));
+    noting(lane(WorkUrgency::Awaited), "book");
+    ASSERT_TRUE(gate.waitRan(2));
+
+    // Thumbnails queue meanwhile; one cancelled before it starts never runs.
+    noting(lane(WorkUrgency::Later), "next screenful");
+    noting(lane(WorkUrgency::Soon), "in view");
+    auto scrolledPast = lane(WorkUrgency::Soon);
+    noting(scrolledPast, "scrolled past");
+    pool.cancel(scrolledPast);
+    ASSERT_TRUE(gate.waitRan(3));
+    EXPECT_EQ(gate.ran().back(), "dropped scrolled past");
+    // Cancelling a blocked read frees its place at once: the waiting ones run, most urgent first.
+    pool.cancel(background[0]);
+    ASSERT_TRUE(gate.waitRan(5));
+    const std::vector<std::string> expected = {"other thumbnail", "book", "dropped scrolled past", "in view",
+                                               "next screenful"};
+    EXPECT_EQ(gate.ran(), expected);
+    gate.release();
+}
