@@ -1,6 +1,8 @@
 // The school book in the unit shell with the files the build made: how soon the first page and
-// all thumbnails show after the book frames start, and how long a frame takes to draw while the
-// page is dragged at the largest zoom.
+// the first screen (the first page and every tile in view) show after the book frames start, how
+// soon the tiles at the end show after a scroll there, the CPU time each takes (all threads) and
+// the process's peak memory, and how long a frame takes to draw while the page is dragged at the
+// largest zoom.
 #include "book/book_viewer.h"
 #include "book/register.h"
 #include "common/fonts.h"
@@ -13,11 +15,26 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double peakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024;
+}
 
 bool ready() {
     static const bool ok = [] {
@@ -48,12 +65,19 @@ struct Unit {
         stage.pointerDown(c.x, c.y);
         stage.pointerUp(c.x, c.y);
     }
-    bool allThumbnails(BookViewer* v) {
+    // Every tile in view has its thumbnail (or has failed).
+    static bool tilesInView(BookViewer* v) {
         for (int i = 0; i < book::kPageCount; ++i) {
             auto* t = v->imageTiles->tileAt(i);
-            if (!t || t->state() == ThumbnailTile::State::Loading) return false;
+            if (!t) return false;
+            if (v->imageTiles->inView(i) && t->state() == ThumbnailTile::State::Loading) return false;
         }
         return true;
+    }
+    bool firstScreen(bool tiles) {
+        BookViewer* v = viewer();
+        if (!v || !v->imageLoader || v->imageLoader->status() != Loader::Status::Loaded) return false;
+        return !tiles || tilesInView(v);
     }
     // Frames pass as soon as there is work for them, until `done` holds (at most 20 s).
     template <class F>
@@ -69,25 +93,52 @@ struct Unit {
 };
 
 // From the click that starts the book frames to the frame that shows the first page (range 0)
-// or the frame by which every thumbnail has been shown (range 1).
+// or the first screen (range 1).
 void BM_BookFramesTo(benchmark::State& state) {
     if (!ready()) return state.SkipWithError("fonts or book files not found");
-    const bool thumbnails = state.range(0) == 1;
+    const bool tiles = state.range(0) == 1;
+    double cpu = 0;
     for (auto _ : state) {
         Unit u;
         auto t0 = Clock::now();
+        const double c0 = cpuSeconds();
         u.clickCentre(u.shell->button_4.get());
-        bool ok = u.runUntil([&] {
-            BookViewer* v = u.viewer();
-            if (!v || !v->imageLoader || v->imageLoader->status() != Loader::Status::Loaded) return false;
-            return !thumbnails || u.allThumbnails(v);
-        });
+        bool ok = u.runUntil([&] { return u.firstScreen(tiles); });
         auto t1 = Clock::now();
+        cpu += cpuSeconds() - c0;
         if (!ok) return state.SkipWithError("the book did not show");
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
+    state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_BookFramesTo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BookFramesTo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// From a scroll of the strip to its end, the first screen shown, to the frame by which every tile
+// in view there shows.
+void BM_BookTilesAfterScrollToTheEnd(benchmark::State& state) {
+    if (!ready()) return state.SkipWithError("fonts or book files not found");
+    double cpu = 0;
+    for (auto _ : state) {
+        Unit u;
+        u.clickCentre(u.shell->button_4.get());
+        if (!u.runUntil([&] { return u.firstScreen(true); })) return state.SkipWithError("the book did not show");
+        u.stage.tick();
+        TileList& tiles = *u.viewer()->imageTiles;
+        const Point over = stageCentre(&tiles);
+        auto t0 = Clock::now();
+        const double c0 = cpuSeconds();
+        u.stage.pointerWheel(over.x, over.y, -double(book::kPageCount));
+        bool ok = tiles.scrollPosition() == tiles.maxScroll() && u.runUntil([&] { return Unit::tilesInView(u.viewer()); });
+        auto t1 = Clock::now();
+        cpu += cpuSeconds() - c0;
+        if (!ok) return state.SkipWithError("the tiles at the end did not show");
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
+    state.counters["peak_MiB"] = peakMiB();
+}
+BENCHMARK(BM_BookTilesAfterScrollToTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // One frame of the book screen while the page, zoomed to 5.3, follows the pointer; drawn full
 // screen on a display of range(0) by range(1) pixels.
@@ -96,8 +147,7 @@ void BM_BookDragFrameAtLargestZoom(benchmark::State& state) {
     Unit u;
     u.clickCentre(u.shell->button_4.get());
     BookViewer* v = nullptr;
-    if (!u.runUntil([&] { return (v = u.viewer()) && v->imageLoader->status() == Loader::Status::Loaded &&
-                                 u.allThumbnails(v); }))
+    if (!u.runUntil([&] { return u.firstScreen(true) && (v = u.viewer()); }))
         return state.SkipWithError("the book did not show");
     for (int i = 0; i < 5; ++i) u.clickCentre(v->zoomin.get());
     if (std::abs(v->imageHolder->scaleY() - 5.3) > 1e-9) return state.SkipWithError("not zoomed to 5.3");

@@ -226,13 +226,20 @@ void TileList::setScrollPosition(double pos) {
     updateRequests();
 }
 
-void TileList::updateRequests() {
+int TileList::reach(int index) const {
     const double step = tileStep(layout_), view = layout_.vertical ? layout_.viewHeight : layout_.viewWidth;
+    const double start = layout_.gap + double(index) * step - scroll_, end = start + step - layout_.gap;
+    if (end > 0 && start < view) return 0;
+    return end > -view && start < 2 * view ? 1 : 2;
+}
+
+void TileList::updateRequests() {
     for (size_t i = 0; i < tiles_.size(); ++i) {
-        const double start = layout_.gap + double(i) * step - scroll_, end = start + step - layout_.gap;
-        if (end > 0 && start < view) tiles_[i]->want(WorkUrgency::Soon);
-        else if (end > -view && start < 2 * view) tiles_[i]->want(WorkUrgency::Later);
-        else tiles_[i]->forget();
+        switch (reach(int(i))) {
+            case 0: tiles_[i]->want(WorkUrgency::Soon); break;
+            case 1: tiles_[i]->want(WorkUrgency::Later); break;
+            default: tiles_[i]->forget();
+        }
     }
 }
 

@@ -70,6 +70,9 @@ public:
     // Scrolls the least that shows the whole tile.
     void scrollToIndex(int index);
 
+    // Whether any of the tile at a position is within the visible strip at the present scroll.
+    bool inView(int index) const { return reach(index) == 0; }
+
     // The tile at a position, or null. Tiles are named "tile_<index>" under the child "strip".
     ThumbnailTile* tileAt(int index) const;
 
@@ -85,6 +88,8 @@ private:
     struct Press;
     void relayout();
     void updateRequests();
+    // 0 in view, 1 within a screenful of it either way, 2 farther.
+    int reach(int index) const;
     void onPointerDown(Event& e);
     void onWheel(Event& e);
     void released(Point stagePoint, DisplayObject* hit);

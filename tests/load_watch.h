@@ -23,15 +23,10 @@ inline bool waitForPending(const Stage::Mailbox& box, int n) {
     return box.pendingLoads <= n;
 }
 
-class WorkerWatch {
+// What the watch saw; shared with the watcher, so that a read still held or reporting when the
+// watch goes finds it alive.
+class WatchLog {
 public:
-    WorkerWatch() {
-        setLoadWatcher([this](const LoadEvent& e) { seen(e); });
-    }
-    ~WorkerWatch() {
-        release();
-        setLoadWatcher(nullptr);
-    }
     void holdAt(const std::string& url, std::size_t picture) {
         std::lock_guard<std::mutex> lock(mu_);
         holdUrl_ = url, holdPicture_ = picture;
@@ -54,7 +49,6 @@ public:
         return most_;
     }
 
-private:
     void seen(const LoadEvent& e) {
         std::unique_lock<std::mutex> lock(mu_);
         switch (e.kind) {
@@ -76,6 +70,8 @@ private:
                 break;
         }
     }
+
+private:
     std::mutex mu_;
     std::condition_variable cv_;
     std::string holdUrl_;
@@ -84,5 +80,24 @@ private:
     std::vector<std::string> log_;
     std::map<const void*, int> reading_;
     int most_ = 0;
+};
+
+class WorkerWatch {
+public:
+    WorkerWatch() {
+        setLoadWatcher([log = log_](const LoadEvent& e) { log->seen(e); });
+    }
+    ~WorkerWatch() {
+        setLoadWatcher(nullptr);
+        log_->release();
+    }
+    void holdAt(const std::string& url, std::size_t picture) { log_->holdAt(url, picture); }
+    bool waitUntilHeld() { return log_->waitUntilHeld(); }
+    void release() { log_->release(); }
+    std::vector<std::string> log() { return log_->log(); }
+    int mostReadsOfOneLoader() { return log_->mostReadsOfOneLoader(); }
+
+private:
+    std::shared_ptr<WatchLog> log_ = std::make_shared<WatchLog>();
 };
 

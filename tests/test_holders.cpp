@@ -137,10 +137,12 @@ TEST_F(BookHolders, APageWhoseReadNeverEndsHoldsUpNoOtherRead) {
         v->imageTiles->scrollToIndex(7);
         r.h.click(pathOf(v->imageTiles.get()) + "/strip/tile_7");
         ASSERT_TRUE(framesUntil(r.h, [&] { return shows(*v, 8); }));
-        // Every tile in view but the held one shows.
+        // Every tile in view shows (the held one is scrolled out of view).
+        ASSERT_FALSE(v->imageTiles->inView(0));
         ASSERT_TRUE(framesUntil(r.h, [&] {
-            for (int i = 1; i <= 7; ++i)
-                if (v->imageTiles->tileAt(i)->state() != ThumbnailTile::State::Shown) return false;
+            for (int i = 0; i < book::kPageCount; ++i)
+                if (v->imageTiles->inView(i) && v->imageTiles->tileAt(i)->state() != ThumbnailTile::State::Shown)
+                    return false;
             return true;
         }));
         EXPECT_EQ(r.go("/ret"), 1);

@@ -558,3 +558,63 @@ TEST_F(TileListTest, ListLeavingTheStageMidPressOrLoadIsHarmless) {
     viewer_->tiles.reset();
     settle();  // results for a list that is gone are dropped
 }
+
+TEST_F(TileListTest, ThumbnailsAreAskedForInOrderOfNeed) {
+    auto& list = *viewer_->tiles;
+    const int good[] = {1, 2, 7, 8, 9, 10, 11, 12};
+    std::vector<TileEntry> many;
+    for (int i = 0; i < 40; ++i) many.push_back({"ص " + std::to_string(i), "pages/" + std::to_string(good[i % 8]) + ".umv", i});
+    auto expectAskedFor = [&](const std::function<bool(int)>& asked, const char* when) {
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(list.tileAt(i)->requested(), asked(i)) << when << ", tile " << i;
+    };
+    // One tile every 80 in a view of 500: tiles 0 to 6 in view, up to 12 a screenful ahead.
+    list.setDataProvider(many);
+    expectAskedFor([](int i) { return i <= 12; }, "bound");
+    EXPECT_TRUE(list.inView(6));
+    EXPECT_FALSE(list.inView(7));
+    settle();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(list.tileAt(i)->state(), i <= 12 ? ThumbnailTile::State::Shown : ThumbnailTile::State::Loading) << i;
+
+    // Straight to the end: tiles 33 to 39 in view, from 27 a screenful before; none passed over.
+    list.setScrollPosition(list.maxScroll());
+    expectAskedFor([](int i) { return i <= 12 || i >= 27; }, "at the end");
+    settle();
+    for (int i = 27; i < 40; ++i) EXPECT_EQ(list.tileAt(i)->state(), ThumbnailTile::State::Shown) << i;
+
+    // Back to the start at once, then on to the middle before a frame: what was asked for on the
+    // way and is now far is dropped, and asked for again only when the strip comes back to it.
+    list.setDataProvider({});
+    list.setDataProvider(many);
+    list.setScrollPosition(1600);  // tiles 20 to 26 in view
+    expectAskedFor([](int i) { return i >= 13 && i <= 32; }, "in the middle");
+    settle();
+    EXPECT_EQ(h_.stage->pendingLoads(), 0);
+    // (A read that had finished before the scroll still shows.)
+    for (int i = 0; i < 13; ++i)
+        EXPECT_TRUE(list.tileAt(i)->state() == ThumbnailTile::State::Shown || !list.tileAt(i)->requested()) << i;
+    for (int i = 20; i <= 26; ++i) EXPECT_EQ(list.tileAt(i)->state(), ThumbnailTile::State::Shown) << i;
+    list.setScrollPosition(0);
+    settle();
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(list.tileAt(i)->state(), ThumbnailTile::State::Shown) << i;
+    EXPECT_TRUE(h_.traces.empty());
+}
+
+TEST_F(TileListTest, AThumbnailDecodesOnlyItsSmallCopyOfThePage) {
+    // The page is damaged inside its data; the small copy beside it is whole.
+    std::vector<std::uint8_t> damaged = pagePng(300, 400);
+    const std::string idat = "IDAT";
+    auto at = std::search(damaged.begin(), damaged.end(), idat.begin(), idat.end());
+    ASSERT_NE(at, damaged.end());
+    at[24] ^= 0x55;
+    ASSERT_TRUE(writeMovieFile(dir_ / "pages/2.umv", "TilePage", 300, 400, {{"page", damaged}, {"thumb", pagePng(30, 40)}}));
+    auto& list = *viewer_->tiles;
+    list.setDataProvider({entries_[0], entries_[1]});
+    settle();
+    ASSERT_EQ(list.tileAt(1)->state(), ThumbnailTile::State::Shown);
+    auto* pic = dynamic_cast<Picture*>(childrenOf(list.tileAt(1))[2]);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->image()->width, 30);
+    EXPECT_EQ(pic->image()->height, 40);
+    EXPECT_TRUE(h_.traces.empty());
+}

@@ -48,7 +48,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp print_su
 if step cmake -S "$root" -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUNIT_TSAN=ON &&
   step cmake --build "$build_tsan" -j"$jobs" --target unit-tests; then
   TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" \
-    step "$build_tsan/unit/unit-tests" --gtest_filter='LoaderTest.*:MovieFile.*:LoadRace.*:BookFrames.*:Trace.*:TileListTest.*'
+    step "$build_tsan/unit/unit-tests" --gtest_filter='LoaderTest.*:MovieFile.*:LoadRace.*:BookFrames.*:Trace.*:TileListTest.*:WorkPool.*:BookHolders.*'
 fi
 
 # Fuzzers: the movie-file reader (whole archives, and movies as parts) and the PNG decoder, from
