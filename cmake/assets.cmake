@@ -91,3 +91,9 @@ add_custom_command(OUTPUT ${_book_movies}
 add_custom_target(unit-book ALL DEPENDS ${_book_movies})
 add_dependencies(geo-unit unit-book)
 add_dependencies(unit-driver unit-book)
+
+# One process of the book-opening comparison with a browser (tools/bench_book_vs_browser.sh).
+add_executable(bench-book-screen tools/bench_book_screen.cpp)
+target_link_libraries(bench-book-screen PRIVATE unitcontent)
+set_target_properties(bench-book-screen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${UNIT_OUT})
+add_dependencies(bench-book-screen unit-book)

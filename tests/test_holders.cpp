@@ -5,7 +5,6 @@
 
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/fonts.h"
 #include "common/movie_file.h"
 #include "common/render.h"
 
@@ -22,12 +21,11 @@ namespace {
 
 std::string pageFile(int n) { return "vondrik/" + std::to_string(n) + kMovieExtension; }
 
-// A program folder of small pages, the book movie and the unit's fonts.
+// A program folder of small pages and the book movie.
 class BookHolders : public testing::Test {
 protected:
     void SetUp() override {
-        static const bool fonts = initTextEngine(Stage::programDir() / "fonts");
-        ASSERT_TRUE(fonts);
+        // No text engine: its font matching runs a thread of its own, unseen by the race checker.
         registerBookClasses();
         dir_ = fs::temp_directory_path() / ("holders-" + std::to_string(getpid()));
         fs::remove_all(dir_);
