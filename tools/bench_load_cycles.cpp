@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         PeakWatch a;
         auto started = Clock::now();
         auto l = create<Loader>();
+        l->accept({"CycleMovie"});
         root->addChild(l);
         l->load(URLRequest("big.umv"));
         waitForReads(stage);
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
         PeakWatch b;
         for (int i = 0; i < 20; ++i) {
             auto c = create<Loader>();
+            c->accept({"CycleMovie"});
             c->load(URLRequest("big.umv"));
             root->addChild(c);
             auto until = Clock::now() + std::chrono::milliseconds(rng() % (took * 3 / 2 + 1));
