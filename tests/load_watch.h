@@ -1,5 +1,6 @@
-// Watches the loader's worker threads: what they read, in order, and how many reads of one loader
-// ran at once; it can hold a read before one of its pictures until released.
+// Watches the reads on the work pool, the loaders' and the thumbnails': what they read, in order,
+// and how many reads of one owner ran at once; it can hold a read before one of its pictures until
+// released.
 #pragma once
 
 #include "loader.h"
