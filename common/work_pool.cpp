@@ -10,7 +10,7 @@
 namespace {
 
 // Awaited jobs may add threads up to this many in all; past it they wait like the others.
-int maxThreads() { return 2 * WorkPool::coreThreads() + 8; }
+int maxThreads() { return 2 * WorkPool::coreThreads() + 16; }
 
 }  // namespace
 
