@@ -53,7 +53,7 @@ struct Event {
     DisplayObject* currentTarget = nullptr;  // the object whose listener runs
     double stageX = 0, stageY = 0;
     double wheelDelta = 0;  // Wheel: notches, positive away from the user
-    // Events of a kind of their own (a list's item click) derive from this one.
+    // Events that carry more of their own derive from this one.
     virtual ~Event() = default;
 };
 

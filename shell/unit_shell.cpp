@@ -260,7 +260,7 @@ void UnitShell::frame7() {
 void UnitShell::frame40() {
     ret->addEventListener(EventType::Click, this, &UnitShell::fl_ClickToGoToAndPlayFromFrame_32);
     myLoader = create<Loader>();
-    myLoader->accept({"BookViewer"});
+    myLoader->accept({"BookViewer"});  // the book movie, and nothing else, in the book holder
     url = URLRequest(std::string("pellumar") + kMovieExtension);
     myLoader->load(url);
     mbk->addChild(myLoader);

@@ -5,6 +5,7 @@
 # Reports the medians of wall time, CPU (user + system, all threads and child processes) and peak
 # resident memory, their ratios and the goals: the unit's first screen within 1/5 of the browser's
 # wall time and within 0.25 s of CPU over the unit's start screen alone.
+# The unit is also timed on to every tile in view after a scroll of the strip to its end.
 # Usage: bench_book_vs_browser.sh [BUILD_DIR] [RUNS]   (default: build, 7 runs, interleaved)
 # Installs Debian's chromium package if it is missing (this script only).
 set -euo pipefail
@@ -56,20 +57,22 @@ measure() {
 for i in $(seq 1 "$runs"); do
   measure start "$tool" start
   measure book "$tool" book
+  measure end "$tool" end
   measure browser "${browser[@]}" --user-data-dir="$(mktemp -d "$work/profile.XXXX")" "file://$work/book.html"
 done
 
 median() {  # column $2 of file $1
   awk -v c="$2" '{print $c}' "$1" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'
 }
-for n in start book browser; do
+for n in start book end browser; do
   eval "${n}_wall=$(median "$work/$n.txt" 1) ${n}_cpu=$(median "$work/$n.txt" 2) ${n}_kib=$(median "$work/$n.txt" 3)"
 done
 awk -v runs="$runs" -v sw="$start_wall" -v sc="$start_cpu" -v sk="$start_kib" -v bw="$book_wall" -v bc="$book_cpu" \
-  -v bk="$book_kib" -v cw="$browser_wall" -v cc="$browser_cpu" -v ck="$browser_kib" 'BEGIN {
+  -v bk="$book_kib" -v ew="$end_wall" -v ec="$end_cpu" -v ek="$end_kib" -v cw="$browser_wall" -v cc="$browser_cpu" -v ck="$browser_kib" 'BEGIN {
   printf "medians of %d interleaved runs, whole process\n", runs
   printf "  unit, start screen:       wall %.3f s  CPU %.3f s  peak %.1f MiB\n", sw, sc, sk / 1024
   printf "  unit, book first screen:  wall %.3f s  CPU %.3f s  peak %.1f MiB\n", bw, bc, bk / 1024
+  printf "  unit, then strip at end:  wall %.3f s  CPU %.3f s  peak %.1f MiB\n", ew, ec, ek / 1024
   printf "  browser, same screen:     wall %.3f s  CPU %.3f s  peak %.1f MiB (largest process)\n", cw, cc, ck / 1024
   printf "  ratios unit/browser:      wall %.3f  CPU %.3f  memory %.3f\n", bw / cw, bc / cc, bk / ck
   printf "  goal wall <= 1/5 of the browser (%.3f s): %s\n", cw / 5, bw <= cw / 5 ? "met" : "NOT met"
