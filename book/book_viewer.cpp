@@ -2,7 +2,7 @@
 
 #include "common/fonts.h"
 #include "common/stage.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <cmath>
 

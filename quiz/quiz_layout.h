@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/display.h"
+#include "pager/page_faces.h"
 
 namespace quiz::layout {
 
@@ -42,6 +43,6 @@ inline constexpr Point kStops[6] = {{408, 143.28}, {349, 143.28}, {384, 143.28},
 
 // Next (reading onwards, at the left) and previous buttons, as on the summary.
 inline constexpr Point kNextButton{24, 584};
-inline constexpr Point kPreviousButton{kWidth - 24 - 52, 584};
+inline constexpr Point kPreviousButton{kWidth - 24 - kPageFaceSize, 584};
 
 }  // namespace quiz::layout

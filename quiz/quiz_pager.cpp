@@ -5,7 +5,6 @@
 #include "quiz/quiz_layout.h"
 #include "quiz/statements_content.h"
 #include "quiz/true_false.h"
-#include "shell/summary.h"
 
 #include <algorithm>
 #include <memory>
@@ -85,13 +84,7 @@ Ptr<DisplayObject> markInBrackets(size_t n, Ptr<Shape> (*mark)(double)) {
 
 }  // namespace
 
-Question_23::Question_23() : Clip(quiz::kSteps) {
-    addFrameScript(1, &Question_23::frame1);
-    addFrameScript(2, &Question_23::frame2);
-    for (int step = 3; step <= 73; ++step) addFrameScript(step, &Question_23::standStill);
-    addFrameScript(74, &Question_23::frame74);
-    addFrameScript(75, &Question_23::standStill);
-
+Question_23::Question_23() : StepPager(quiz::kSteps, Sounds::Keep) {
     registerFont("Font2_51");
     registerFont("Font_48");
     registerFont("Font_50");
@@ -103,9 +96,7 @@ Question_23::Question_23() : Clip(quiz::kSteps) {
     placeQuestions();
     placeTexts();
     placeMarkers();
-    placeButtons();
-    bindChild("button_22", button_22);
-    bindChild("button_23", button_23);
+    placeStepButtons(kNextButton, kPreviousButton);
 }
 
 void Question_23::placeCard() {
@@ -226,38 +217,3 @@ void Question_23::placeMarkers() {
         });
     }
 }
-
-void Question_23::placeButtons() {
-    auto next = [] {
-        auto b = create<flatgreyplay_17>();
-        b->setPosition(kNextButton.x, kNextButton.y);
-        return Ptr<DisplayObject>(b);
-    };
-    placeWith(1, 73, "button_22", typeid(flatgreyplay_17), next);
-    // Placed anew on step 74, so that step's script wires it again.
-    placeWith(74, 75, "button_22", typeid(flatgreyplay_17), next);
-    placeWith(2, 75, "button_23", typeid(PreviousPageFace), [] {
-        auto b = create<PreviousPageFace>();
-        b->setPosition(kPreviousButton.x, kPreviousButton.y);
-        return Ptr<DisplayObject>(b);
-    });
-}
-
-void Question_23::frame1() {
-    button_22->addEventListener(EventType::Click, this, &Question_23::fl_ClickToGoToNextFrame_7);
-    stop();
-}
-
-void Question_23::frame2() {
-    button_23->addEventListener(EventType::Click, this, &Question_23::fl_ClickToGoToPreviousFrame_9);
-    stop();
-}
-
-void Question_23::frame74() {
-    button_22->addEventListener(EventType::Click, this, &Question_23::fl_ClickToGoToNextFrame_7);
-    stop();
-}
-
-void Question_23::fl_ClickToGoToNextFrame_7(Event&) { nextFrame(); }
-
-void Question_23::fl_ClickToGoToPreviousFrame_9(Event&) { prevFrame(); }

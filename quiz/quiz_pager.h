@@ -2,8 +2,7 @@
 // and multiple-choice questions on steps 41 to 75, stepped one step per click.
 #pragma once
 
-#include "common/button.h"
-#include "common/clip.h"
+#include "pager/step_pager.h"
 
 #include <array>
 #include <string>
@@ -23,24 +22,13 @@ const std::array<const char*, kChoiceSteps>& choiceClasses();
 
 }  // namespace quiz
 
-class Question_23 : public Clip {
+class Question_23 : public StepPager {
 public:
     Question_23();
 
-    Ptr<StateButton> button_22;
-    Ptr<StateButton> button_23;
-
-    void fl_ClickToGoToNextFrame_7(Event& event);
-    void fl_ClickToGoToPreviousFrame_9(Event& event);
-
 private:
-    void frame1();
-    void frame2();
-    void frame74();
-    void standStill() { stop(); }
     void placeCard();
     void placeQuestions();
     void placeTexts();
     void placeMarkers();
-    void placeButtons();
 };

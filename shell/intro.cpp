@@ -2,7 +2,7 @@
 
 #include "common/fonts.h"
 #include "common/text.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <array>

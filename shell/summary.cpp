@@ -1,6 +1,8 @@
 #include "shell/summary.h"
 
 #include "common/fonts.h"
+#include "common/text.h"
+#include "pager/page_faces.h"
 #include "shell/summary_content.h"
 
 #include <array>
@@ -86,59 +88,9 @@ void backdrop(Shape& s) {
     s.rect(kPanelBox.x, kPanelBox.y, kPanelBox.w, kPanelBox.h, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
 }
 
-constexpr double kDiscR = 26, kFaceH = 2 * kDiscR;
-
-// Grey disc with a white arrow; `left` points it to the left.
-Ptr<Shape> arrowDisc(double cx, double cy, bool left) {
-    auto s = create<Shape>();
-    const double r = kDiscR, d = left ? -1 : 1;
-    s->ellipse(cx, cy, r, r, {0xFFB9BEC4, 0xFF8E959D, 0xFF6F767E, 1.5});
-    s->polygon({{cx + d * 11, cy}, {cx - d * 7, cy - 12}, {cx - d * 7, cy + 12}}, {0xFFFFFFFF});
-    return s;
-}
-
-// The hit area takes in the label's place too, so that the label, once shown, is part of the button.
-Ptr<Shape> hitArea(double x, double w) {
-    auto s = create<Shape>();
-    s->rect(x, 0, w, kFaceH, {0xFF000000});
-    return s;
-}
-
-constexpr double kLabelGap = 10, kLabelRoom = 80;
-
 }  // namespace
 
-flatgreyplay_17::flatgreyplay_17() {
-    registerFont("Font_48");
-    addToLooks(arrowDisc(kDiscR, kDiscR, true), LookAllShown);
-    addToLooks(hitArea(0, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
-    // The label shows beside the disc while the pointer rests on the button or presses it.
-    for (Look look : {LookOver, LookDown}) {
-        auto label = ScriptableText::point("تالى", {kArabicFamily, 22, true, 0x000099}, Align::End);
-        label->setName("textField_21");
-        label->setPosition(2 * kDiscR + kLabelGap, (kFaceH - label->height()) / 2);
-        addToLooks(label, look);
-    }
-}
-
-PreviousPageFace::PreviousPageFace() {
-    registerFont("Font_48");
-    addToLooks(arrowDisc(kDiscR, kDiscR, false), LookAllShown);
-    addToLooks(hitArea(-kLabelGap - kLabelRoom, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
-    for (Look look : {LookOver, LookDown}) {
-        auto label = TextObject::point("السابق", {kArabicFamily, 22, true, 0x000099}, Align::End);
-        label->at(-kLabelGap - label->width(), (kFaceH - label->height()) / 2);
-        addToLooks(label, look);
-    }
-}
-
-Symbol1_16::Symbol1_16() : Clip(15) {
-    addFrameScript(1, &Symbol1_16::frame1);
-    addFrameScript(2, &Symbol1_16::frame2);
-    for (int f = 3; f <= 13; ++f) addFrameScript(f, &Symbol1_16::standStill);
-    addFrameScript(14, &Symbol1_16::frame14);
-    addFrameScript(15, &Symbol1_16::standStill);
-
+Symbol1_16::Symbol1_16() : StepPager(15, Sounds::StopBeforeStep) {
     registerFont("Font_48");
     registerFont("Font_50");
 
@@ -220,38 +172,5 @@ Symbol1_16::Symbol1_16() : Clip(15) {
             });
     }
 
-    place<flatgreyplay_17>(1, 13, "button_22", [](flatgreyplay_17& b) { b.setPosition(24, kButtonY); });
-    // Placed anew on page 14, so that page's script wires it again.
-    place<flatgreyplay_17>(14, 15, "button_22", [](flatgreyplay_17& b) { b.setPosition(24, kButtonY); });
-    place<PreviousPageFace>(2, 15, "button_23",
-                            [](PreviousPageFace& b) { b.setPosition(kWidth - 24 - 2 * kDiscR, kButtonY); });
-    bindChild("button_22", button_22);
-    bindChild("button_23", button_23);
-}
-
-void Symbol1_16::frame1() {
-    button_22->addEventListener(EventType::Click, this, &Symbol1_16::fl_ClickToGoToNextFrame_7);
-    stop();
-}
-
-void Symbol1_16::frame2() {
-    button_23->addEventListener(EventType::Click, this, &Symbol1_16::fl_ClickToGoToPreviousFrame_9);
-    stop();
-}
-
-void Symbol1_16::frame14() {
-    button_22->addEventListener(EventType::Click, this, &Symbol1_16::fl_ClickToGoToNextFrame_7);
-    stop();
-}
-
-void Symbol1_16::standStill() { stop(); }
-
-void Symbol1_16::fl_ClickToGoToNextFrame_7(Event&) {
-    stopAllSounds();
-    nextFrame();
-}
-
-void Symbol1_16::fl_ClickToGoToPreviousFrame_9(Event&) {
-    stopAllSounds();
-    prevFrame();
+    placeStepButtons({24, kButtonY}, {kWidth - 24 - kPageFaceSize, kButtonY});
 }

@@ -5,7 +5,7 @@
 #include "quiz/quiz_pager.h"
 #include "shell/headings.h"
 #include "shell/intro.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/side_menu.h"
 #include "shell/style.h"
 #include "shell/summary.h"

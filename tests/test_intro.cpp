@@ -3,7 +3,7 @@
 #include "support.h"
 
 #include "shell/intro.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "book/register.h"
 #include "loader.h"
 #include "movie_file.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 #include <chrono>
 #include <set>
