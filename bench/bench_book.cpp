@@ -5,7 +5,7 @@
 // largest zoom.
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/fonts.h"
+#include "common/text_engine.h"
 #include "common/inspect.h"
 #include "common/render.h"
 #include "common/stage.h"

@@ -1,5 +1,5 @@
 // Drawing and laying out Arabic texts.
-#include "fonts.h"
+#include "text_engine.h"
 #include "render.h"
 #include "stage.h"
 #include "text.h"

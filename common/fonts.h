@@ -1,7 +1,6 @@
 // Font assets of the movies and the free faces that stand for them.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,15 +19,3 @@ bool registerFont(const std::string& asset);
 // Pango family list for a family named in a text ("Noto Naskh Arabic,Amiri").
 // An unknown family falls back to the Naskh list, with one trace line per name.
 std::string resolveFamily(const std::string& family);
-
-// Builds the text engine on the font files in fontDir and nothing else, and installs it.
-// False (with trace lines) when the folder holds no usable font or a face of the table is missing.
-bool initTextEngine(const std::filesystem::path& fontDir);
-
-// The real faces Pango picks for a text in a family named as texts name it: one entry per run.
-struct FaceRun {
-    std::string text;  // the run's UTF-8 text
-    std::string face;  // family of the font used
-};
-std::vector<FaceRun> facesUsed(const std::string& text, const std::string& family, double size = 25,
-                               bool bold = false);

@@ -2,7 +2,7 @@
 // size, pointer input mapped back to stage pixels, and no work at all while nothing moves.
 #include "sdl_app.h"
 
-#include "fonts.h"
+#include "text_engine.h"
 #include "render.h"
 #include "sdl_audio.h"
 #include "sdl_platform.h"

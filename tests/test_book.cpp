@@ -4,7 +4,7 @@
 
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/fonts.h"
+#include "common/text_engine.h"
 #include "common/movie_file.h"
 #include "common/render.h"
 #include "common/tile_list.h"

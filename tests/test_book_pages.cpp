@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "quiz/choice/choice_members.h"
-#include "fonts.h"
+#include "text_engine.h"
 #include "render.h"
 #include "shell/summary_content.h"
 #include "tools/book_pages/layout.h"

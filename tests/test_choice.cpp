@@ -5,7 +5,7 @@
 #include "support.h"
 
 #include "button.h"
-#include "fonts.h"
+#include "text_engine.h"
 #include "quiz/choice/choice_layout.h"
 #include "quiz/choice/choice_members.h"
 #include "quiz/choice/choice_question.h"

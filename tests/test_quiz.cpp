@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "button.h"
-#include "fonts.h"
+#include "text_engine.h"
 #include "quiz/choice/choice_question.h"
 #include "quiz/quiz_layout.h"
 #include "quiz/quiz_pager.h"

@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "button.h"
-#include "fonts.h"
+#include "text_engine.h"
 #include "shell/summary.h"
 #include "shell/summary_content.h"
 

@@ -1,6 +1,7 @@
 // Text engine, font table and renderer: what a pupil would see on the screen.
 #include "fonts.h"
 #include "png_decode.h"
+#include "text_engine.h"
 #include "render.h"
 #include "stage.h"
 #include "support.h"

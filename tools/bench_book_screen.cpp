@@ -8,7 +8,7 @@
 // Prints the milliseconds from the start of main to each screen drawn.
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/fonts.h"
+#include "common/text_engine.h"
 #include "common/inspect.h"
 #include "common/render.h"
 #include "common/stage.h"

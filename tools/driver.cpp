@@ -4,8 +4,8 @@
 #include "common/stage.h"
 #include "common/text.h"
 #include "common/trace.h"
-#if __has_include("common/fonts.h")
-#include "common/fonts.h"
+#if __has_include("common/text_engine.h")
+#include "common/text_engine.h"
 #define HAVE_FONTS 1
 #endif
 #if __has_include("common/render.h")
