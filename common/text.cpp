@@ -71,65 +71,21 @@ void TextObject::replaceText(const std::string& t) {
     changed();
 }
 
+// Without a text engine texts measure empty: nothing draws them either.
 const TextMetrics& TextObject::metrics() {
     if (!metricsValid_) {
-        if (TextEngine* e = textEngine()) {
-            metrics_ = e->measure(*this);
-        } else {
-            // No engine (plain logic tests): a rough estimate keeps geometry usable.
-            double size = 12;
-            size_t chars = 0;
-            for (auto& p : paragraphs_)
-                for (auto& s : p.spans) {
-                    size = s.size;
-                    for (unsigned char c : s.text)
-                        if ((c & 0xC0) != 0x80) ++chars;
-                }
-            metrics_.width = kind_ == TextKind::Paragraph ? boxW_ : chars * size * 0.5 + 2 * margin_;
-            metrics_.height = kind_ == TextKind::Paragraph ? boxH_ : size * 1.4 * std::max<size_t>(1, paragraphs_.size());
-            metrics_.lines = static_cast<int>(paragraphs_.size());
-            metrics_.baseline = size * 1.1;
-        }
+        TextEngine* e = textEngine();
+        metrics_ = e ? e->measure(*this) : TextMetrics{};
         metricsValid_ = true;
     }
     return metrics_;
 }
 
 std::vector<Rect> TextObject::rangeRects(size_t start, size_t end) {
-    const std::string all = text();
-    end = std::min(end, all.size());
+    end = std::min(end, text().size());
     if (start >= end) return {};
-    if (TextEngine* e = textEngine()) return e->rangeRects(*this, start, end);
-    // No engine: the rough estimate of metrics(), one line per paragraph, characters left to right.
-    auto& m = metrics();
-    const double lineH = m.height / std::max<size_t>(1, paragraphs_.size());
-    const double charW = [&] {
-        for (auto& p : paragraphs_)
-            for (auto& s : p.spans) return s.size * 0.5;
-        return 6.0;
-    }();
-    std::vector<Rect> out;
-    size_t line = 0, col = 0;
-    Rect cur;
-    bool open = false;
-    for (size_t i = 0; i < end; ++i) {
-        unsigned char c = static_cast<unsigned char>(all[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        if (c == '\n') {
-            if (open) out.push_back(cur);
-            open = false;
-            ++line, col = 0;
-            continue;
-        }
-        if (i >= start) {
-            Rect r{margin_ + col * charW, line * lineH, charW, lineH};
-            cur = open ? cur.unite(r) : r;
-            open = true;
-        }
-        ++col;
-    }
-    if (open) out.push_back(cur);
-    return out;
+    TextEngine* e = textEngine();
+    return e ? e->rangeRects(*this, start, end) : std::vector<Rect>{};
 }
 
 std::vector<Rect> TextObject::rangeRectsOf(const std::string& part, size_t occurrence) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quiz {
@@ -67,19 +68,18 @@ Ptr<TextObject> stopText() {
     return t;
 }
 
-// A mark picture centred in the n-th run of blanks of the first instruction line.
-Ptr<DisplayObject> markInBrackets(size_t n, Ptr<Shape> (*mark)(double)) {
+// Where a mark picture stands, centred in the n-th run of blanks of the first instruction line:
+// its top-left and size.
+std::optional<Rect> markSpot(size_t n) {
     auto line = endingAt(TextObject::point(kTrueFalseLine1, kInstruction), kInstructionRight, kInstructionTop);
     auto rects = line->rangeRectsOf(kMarkBlanks, n);
     if (rects.empty()) {
         trace("quiz: no blanks for a mark in the instruction");
-        return nullptr;
+        return std::nullopt;
     }
     const Rect r = rects.front();
     const double size = std::min(r.w - 6, 34.0);
-    auto pic = mark(size);
-    pic->setPosition(line->x() + r.x + (r.w - size) / 2, line->y() + r.y + (r.h - size) / 2);
-    return pic;
+    return Rect{line->x() + r.x + (r.w - size) / 2, line->y() + r.y + (r.h - size) / 2, size, size};
 }
 
 }  // namespace
@@ -152,8 +152,16 @@ void Question_23::placeTexts() {
     }
 
     // The marks to press, in the instruction's brackets: the true mark first, then the false one.
-    placeWith(1, tf, "", typeid(Shape), [] { return markInBrackets(0, trueMark); });
-    placeWith(1, tf, "", typeid(Shape), [] { return markInBrackets(1, falseMark); });
+    const std::pair<size_t, Ptr<Shape> (*)(double)> marks[] = {{0, trueMark}, {1, falseMark}};
+    for (auto [n, mark] : marks) {
+        const std::optional<Rect> spot = markSpot(n);
+        if (!spot) continue;
+        placeWith(1, tf, "", typeid(Shape), [spot, mark] {
+            auto pic = mark(spot->w);
+            pic->setPosition(spot->x, spot->y);
+            return Ptr<DisplayObject>(pic);
+        });
+    }
 }
 
 namespace {

@@ -29,6 +29,10 @@ struct StampAudio : RecordingAudio {
     std::vector<std::string> take() { return std::exchange(stamped, {}); }
 };
 
+// The measure texts get in tests that run without the text engine (installed before the first
+// test; a suite that starts the real engine reinstalls it when it ends).
+TextEngine* roughTextEngine();
+
 struct Harness {
     RecordingPlatform platform;
     StampAudio audio;

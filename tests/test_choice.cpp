@@ -32,7 +32,7 @@ std::filesystem::path fontDir() {
 class ChoiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { fonts = initTextEngine(fontDir()); }
-    static void TearDownTestSuite() { setTextEngine(nullptr); }
+    static void TearDownTestSuite() { setTextEngine(roughTextEngine()); }
     void SetUp() override { ASSERT_TRUE(fonts) << "fonts not found in " << fontDir(); }
     static inline bool fonts = false;
 };

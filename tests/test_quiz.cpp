@@ -338,7 +338,7 @@ TEST(QuizPager, LeavingTheQuestionsScreenStartsItAgainOnStepOne) {
 class QuizLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { fontsComplete = initTextEngine(Stage::programDir() / "fonts"); }
-    static void TearDownTestSuite() { setTextEngine(nullptr); }
+    static void TearDownTestSuite() { setTextEngine(roughTextEngine()); }
     void SetUp() override { ASSERT_TRUE(fontsComplete) << "fonts not found beside the test program"; }
     static inline bool fontsComplete = false;
 };

@@ -198,7 +198,7 @@ TEST(SummaryPager, LeavingOnPageEightAndComingBackStartsOnPageOne) {
 class SummaryLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { fontsComplete = initTextEngine(Stage::programDir() / "fonts"); }
-    static void TearDownTestSuite() { setTextEngine(nullptr); }
+    static void TearDownTestSuite() { setTextEngine(roughTextEngine()); }
     static inline bool fontsComplete = false;
 };
 

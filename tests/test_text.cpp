@@ -103,8 +103,8 @@ TextStyle style(const char* family, double size, bool bold = true, uint32_t colo
 class TextEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { fontsComplete = initTextEngine(fontDir()); }
-    // Other suites measure texts without an engine.
-    static void TearDownTestSuite() { setTextEngine(nullptr); }
+    // Other suites measure texts roughly.
+    static void TearDownTestSuite() { setTextEngine(roughTextEngine()); }
     void SetUp() override { ASSERT_TRUE(fontsComplete) << "fonts not found in " << fontDir(); }
 
     // A stage that shows only `t`, at (10, 10).
