@@ -169,6 +169,158 @@ private:
     SDL_FingerID finger_ = 0;
 };
 
+// The window at the desktop's size and its renderer; both null when either cannot be made.
+struct Output {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+Output openOutput(const StageConfig& cfg, const std::string& title) {
+    // Under a bare X server a full-screen window keeps its requested size, so ask for the whole
+    // desktop from the start.
+    int winW = cfg.width, winH = cfg.height;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        winW = mode.w;
+        winH = mode.h;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        trace(std::string("window: ") + SDL_GetError());
+        return {};
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        trace(std::string("renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        return {};
+    }
+    return {window, renderer};
+}
+
+// Sleeps until the next tick, the next allowed present or an event, ticks the stage on time and
+// presents at most once per frame's time, until an exit route is taken.
+class FrameLoop {
+public:
+    FrameLoop(Stage& stage, SdlPlatform& platform, Window& view, PointerInput& pointer, double frame)
+        : stage_(stage), platform_(platform), view_(view), pointer_(pointer), frame_(frame) {}
+
+    void run() {
+        while (!ending()) {
+            if (!takeEvents()) break;
+            const double now = seconds();
+            presentIfDue(now, tickIfDue(now));
+        }
+    }
+
+private:
+    bool ending() const { return !running_ || platform_.exitRequested(); }
+
+    // Waits for and handles the events; false once an exit route is taken.
+    bool takeEvents() {
+        const double now = seconds();
+        const bool needs = stage_.needsTicks();
+        if (needs && !ticking_) nextTick_ = now + frame_;  // resume one frame after the wake
+        ticking_ = needs;
+
+        // With nothing to do, only an event wakes the loop.
+        std::optional<double> until;
+        if (ticking_) until = nextTick_;
+        if (stage_.dirty()) until = std::min(until.value_or(1e18), lastPresent_ + frame_);
+        SDL_Event ev;
+        bool got;
+        if (!until) {
+            got = SDL_WaitEvent(&ev) == 1;
+        } else {
+            const double wait = *until - now;
+            got = wait > 0 ? SDL_WaitEventTimeout(&ev, int(std::ceil(wait * 1000))) == 1 : SDL_PollEvent(&ev) == 1;
+        }
+        if (got) {
+            handle(ev);
+            while (!ending() && SDL_PollEvent(&ev)) handle(ev);
+        }
+        return !ending();
+    }
+
+    void handle(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT) {
+            running_ = false;
+            return;
+        }
+        if (pointer_.handle(ev) || ev.type != SDL_WINDOWEVENT) return;
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            stage_.invalidate();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            pointer_.leave();
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool tickIfDue(double now) {
+        if (!ticking_ || now < nextTick_) return false;
+        stage_.tick();
+        nextTick_ += frame_;
+        // After a stall, carry on from now rather than racing to catch up.
+        if (now - nextTick_ > 4 * frame_) nextTick_ = now + frame_;
+        return true;
+    }
+
+    // At most one present per frame's time: a burst of pointer moves draws once.
+    void presentIfDue(double now, bool ticked) {
+        if (!stage_.dirty() || (!ticked && now - lastPresent_ < frame_)) return;
+        stage_.clearDirty();
+        view_.draw();
+        lastPresent_ = now;
+        if (!firstShown_) {
+            firstShown_ = true;
+            trace("first frame presented");
+        }
+    }
+
+    Stage& stage_;
+    SdlPlatform& platform_;
+    Window& view_;
+    PointerInput& pointer_;
+    const double frame_;
+    bool running_ = true;
+    bool ticking_ = false;
+    bool firstShown_ = false;
+    double nextTick_ = 0;
+    double lastPresent_ = -1e9;
+};
+
+// The stage in the window, with its root, until an exit route is taken.
+void runStage(const Output& out, const StageConfig& cfg, const std::function<Ptr<DisplayObject>()>& makeRoot,
+              Uint32 wakeEvent) {
+    SdlPlatform platform(out.window);
+    SdlAudio audio;
+    Stage stage(cfg, platform, audio);
+    stage.setWakeCallback([wakeEvent] {
+        SDL_Event ev{};
+        ev.type = wakeEvent;
+        SDL_PushEvent(&ev);
+    });
+    Window view(out.window, out.renderer, stage);
+    PointerInput pointer(stage, view);
+
+    stage.setRoot(makeRoot());
+    view.resize();  // pointer events before the first draw map correctly too
+    SDL_ShowWindow(out.window);
+    FrameLoop(stage, platform, view, pointer, 1.0 / (cfg.frameRate > 0 ? cfg.frameRate : 24)).run();
+    stage.setWakeCallback({});
+    audio.stopAll();
+}
+
 }  // namespace
 
 int runUnit(std::function<Ptr<DisplayObject>()> makeRoot, StageConfig cfg, const std::string& windowTitle) {
@@ -185,128 +337,14 @@ int runUnit(std::function<Ptr<DisplayObject>()> makeRoot, StageConfig cfg, const
     Stage::setProgramDir(dir);
     initTextEngine(dir / "fonts");
 
-    // Under a bare X server a full-screen window keeps its requested size, so ask for the whole
-    // desktop from the start.
-    int winW = cfg.width, winH = cfg.height;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        winW = mode.w;
-        winH = mode.h;
-    }
-    SDL_Window* window = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
-                                          winH, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        trace(std::string("window: ") + SDL_GetError());
+    const Output out = openOutput(cfg, windowTitle);
+    if (!out.window) {
         SDL_Quit();
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        trace(std::string("renderer: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-
-    {
-        SdlPlatform platform(window);
-        SdlAudio audio;
-        Stage stage(cfg, platform, audio);
-        stage.setWakeCallback([wakeEvent] {
-            SDL_Event ev{};
-            ev.type = wakeEvent;
-            SDL_PushEvent(&ev);
-        });
-        Window view(window, renderer, stage);
-        PointerInput pointer(stage, view);
-
-        stage.setRoot(makeRoot());
-
-        const double frame = 1.0 / (cfg.frameRate > 0 ? cfg.frameRate : 24);
-        bool running = true;
-        bool ticking = false;
-        bool firstShown = false;
-        double nextTick = 0;
-        double lastPresent = -1e9;
-
-        auto handle = [&](const SDL_Event& ev) {
-            if (ev.type == SDL_QUIT) {
-                running = false;
-                return;
-            }
-            if (pointer.handle(ev)) return;
-            if (ev.type == SDL_WINDOWEVENT) {
-                switch (ev.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                    stage.invalidate();
-                    break;
-                case SDL_WINDOWEVENT_LEAVE:
-                    pointer.leave();
-                    break;
-                default:
-                    break;
-                }
-            }
-        };
-
-        view.resize();  // pointer events before the first draw map correctly too
-        SDL_ShowWindow(window);
-        while (running && !platform.exitRequested()) {
-            double now = seconds();
-            bool needs = stage.needsTicks();
-            if (needs && !ticking) nextTick = now + frame;  // resume one frame after the wake
-            ticking = needs;
-
-            // Sleep until the next tick, the next allowed present, or an event; with nothing to
-            // do, until an event.
-            std::optional<double> until;
-            if (ticking) until = nextTick;
-            if (stage.dirty()) until = std::min(until.value_or(1e18), lastPresent + frame);
-            SDL_Event ev;
-            bool got;
-            if (!until) {
-                got = SDL_WaitEvent(&ev) == 1;
-            } else {
-                double wait = *until - now;
-                got = wait > 0 ? SDL_WaitEventTimeout(&ev, int(std::ceil(wait * 1000))) == 1
-                               : SDL_PollEvent(&ev) == 1;
-            }
-            if (got) {
-                handle(ev);
-                while (running && !platform.exitRequested() && SDL_PollEvent(&ev)) handle(ev);
-            }
-            if (!running || platform.exitRequested()) break;
-
-            now = seconds();
-            bool ticked = false;
-            if (ticking && now >= nextTick) {
-                stage.tick();
-                ticked = true;
-                nextTick += frame;
-                // After a stall, carry on from now rather than racing to catch up.
-                if (now - nextTick > 4 * frame) nextTick = now + frame;
-            }
-            // At most one present per frame's time: a burst of pointer moves draws once.
-            if (stage.dirty() && (ticked || now - lastPresent >= frame)) {
-                stage.clearDirty();
-                view.draw();
-                lastPresent = now;
-                if (!firstShown) {
-                    firstShown = true;
-                    trace("first frame presented");
-                }
-            }
-        }
-        stage.setWakeCallback({});
-        audio.stopAll();
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    runStage(out, cfg, makeRoot, wakeEvent);
+    SDL_DestroyRenderer(out.renderer);
+    SDL_DestroyWindow(out.window);
     SDL_Quit();
     return 0;
 }

@@ -136,6 +136,30 @@ Rect unitePlain(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A paragraph's text, its invalid UTF-8 replaced, into `text`; its spans' styles as attributes.
+PangoAttrList* styledText(const TextParagraph& para, std::string& text) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    for (auto& span : para.spans) {
+        size_t start = text.size();
+        text += validUtf8(span.text);
+        size_t end = text.size();
+        if (end == start) continue;
+        insertAttr(attrs, pango_attr_family_new(resolveFamily(span.family).c_str()), start, end);
+        insertAttr(attrs, pango_attr_size_new_absolute(pangoUnits(span.size)), start, end);
+        insertAttr(attrs, pango_attr_weight_new(span.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), start, end);
+        uint32_t rgb = span.colour;
+        insertAttr(attrs,
+                   pango_attr_foreground_new(static_cast<guint16>(((rgb >> 16) & 0xFF) * 257),
+                                             static_cast<guint16>(((rgb >> 8) & 0xFF) * 257),
+                                             static_cast<guint16>((rgb & 0xFF) * 257)),
+                   start, end);
+        // "N %" line height is N % of the font size, not of the font's own line height.
+        if (para.lineHeight > 0)
+            insertAttr(attrs, pango_attr_line_height_new_absolute(pangoUnits(para.lineHeight * span.size)), start, end);
+    }
+    return attrs;
+}
+
 class PangoTextEngine final : public TextEngine {
 public:
     PangoTextEngine(PangoFontMap* map, fs::path dir, uint64_t generation)
@@ -220,100 +244,86 @@ private:
         auto c = std::make_shared<TextCache>();
         c->generation = generation_;
         c->revision = t.revision();
-        const bool boxed = t.kind() == TextKind::Paragraph;
-        const double m = t.margin();
-        const double innerW = std::max(0.0, t.boxWidth() - 2 * m);
-        const bool ligatures = t.fullLigatures();
-
         std::vector<PangoRectangle> inks, logical;
         for (auto& para : t.paragraphs()) {
-            std::string text;
-            PangoAttrList* attrs = pango_attr_list_new();
-            for (auto& span : para.spans) {
-                size_t start = text.size();
-                text += validUtf8(span.text);
-                size_t end = text.size();
-                if (end == start) continue;
-                insertAttr(attrs, pango_attr_family_new(resolveFamily(span.family).c_str()), start, end);
-                insertAttr(attrs, pango_attr_size_new_absolute(pangoUnits(span.size)), start, end);
-                insertAttr(attrs, pango_attr_weight_new(span.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL),
-                           start, end);
-                uint32_t rgb = span.colour;
-                insertAttr(attrs,
-                           pango_attr_foreground_new(static_cast<guint16>(((rgb >> 16) & 0xFF) * 257),
-                                                     static_cast<guint16>(((rgb >> 8) & 0xFF) * 257),
-                                                     static_cast<guint16>((rgb & 0xFF) * 257)),
-                           start, end);
-                // "N %" line height is N % of the font size, not of the font's own line height.
-                if (para.lineHeight > 0)
-                    insertAttr(attrs, pango_attr_line_height_new_absolute(pangoUnits(para.lineHeight * span.size)),
-                               start, end);
-            }
-            if (ligatures)
-                insertAttr(attrs, pango_attr_font_features_new("liga=1,clig=1,dlig=1,calt=1"), 0, text.size());
-            if (t.blankRunWidth() > 0) widenBlankRuns(attrs, text, t.blankRunWidth());
-
-            LayoutPtr layout = newLayout();
-            // Empty lines take their height from the first span's font.
-            if (!para.spans.empty()) {
-                const Span& s = para.spans.front();
-                setFont(layout.get(), s.family, s.size, s.bold);
-            }
-            pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-            pango_layout_set_attributes(layout.get(), attrs);
-            pango_attr_list_unref(attrs);
-            pango_layout_set_alignment(layout.get(), pangoAlign(para.align));
-            if (t.singleLine()) {
-                pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-            } else if (boxed) {
-                pango_layout_set_width(layout.get(), pangoUnits(innerW));
-                // A word never breaks inside itself; one wider than the box overflows it.
-                pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
-            }
+            LayoutPtr layout = layParagraph(t, para);
             PangoRectangle ink, log;
             pango_layout_get_extents(layout.get(), &ink, &log);
             inks.push_back(ink);
             logical.push_back(log);
+            c->metrics.lines += pango_layout_get_line_count(layout.get());
             c->paragraphs.push_back({std::move(layout), 0, 0});
-            c->metrics.lines += pango_layout_get_line_count(c->paragraphs.back().layout.get());
         }
+        stackParagraphs(t, *c, inks, logical);
+        return c;
+    }
 
+    // One paragraph's layout: its spans' styles, wrapped in the box, or on one line.
+    LayoutPtr layParagraph(TextObject& t, const TextParagraph& para) const {
+        std::string text;
+        PangoAttrList* attrs = styledText(para, text);
+        if (t.fullLigatures())
+            insertAttr(attrs, pango_attr_font_features_new("liga=1,clig=1,dlig=1,calt=1"), 0, text.size());
+        if (t.blankRunWidth() > 0) widenBlankRuns(attrs, text, t.blankRunWidth());
+
+        LayoutPtr layout = newLayout();
+        // Empty lines take their height from the first span's font.
+        if (!para.spans.empty()) {
+            const Span& s = para.spans.front();
+            setFont(layout.get(), s.family, s.size, s.bold);
+        }
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+        pango_layout_set_attributes(layout.get(), attrs);
+        pango_attr_list_unref(attrs);
+        pango_layout_set_alignment(layout.get(), pangoAlign(para.align));
+        if (t.singleLine()) {
+            pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+        } else if (t.kind() == TextKind::Paragraph) {
+            pango_layout_set_width(layout.get(), pangoUnits(innerWidth(t)));
+            // A word never breaks inside itself; one wider than the box overflows it.
+            pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD);
+        }
+        return layout;
+    }
+
+    static double innerWidth(TextObject& t) { return std::max(0.0, t.boxWidth() - 2 * t.margin()); }
+
+    // Stacks the paragraphs' layouts from the top margin down, aligns each across the text, and
+    // measures the whole.
+    static void stackParagraphs(TextObject& t, TextCache& c, const std::vector<PangoRectangle>& inks,
+                                const std::vector<PangoRectangle>& logical) {
+        const bool boxed = t.kind() == TextKind::Paragraph;
+        const double m = t.margin();
+        const double innerW = innerWidth(t);
         // A point text is as wide as its widest paragraph, blanks included; the others align in it.
         double widest = 0;
         for (auto& l : logical) widest = std::max(widest, l.width / double(PANGO_SCALE));
         double y = m;
         Rect inkAll, bounds;
-        for (size_t i = 0; i < c->paragraphs.size(); ++i) {
-            auto& p = c->paragraphs[i];
+        for (size_t i = 0; i < c.paragraphs.size(); ++i) {
+            auto& p = c.paragraphs[i];
             const auto& para = t.paragraphs()[i];
             y += para.spaceBefore;
-            if (boxed && t.singleLine()) {
-                double w = logical[i].width / double(PANGO_SCALE);
-                p.x = m + (innerW - w) * alignFactor(para.align) - logical[i].x / double(PANGO_SCALE);
-            } else if (boxed) {
+            const double w = logical[i].width / double(PANGO_SCALE);
+            const double lineStart = logical[i].x / double(PANGO_SCALE);
+            if (boxed && t.singleLine())
+                p.x = m + (innerW - w) * alignFactor(para.align) - lineStart;
+            else if (boxed)
                 p.x = m;
-            } else {
-                double w = logical[i].width / double(PANGO_SCALE);
-                p.x = m + (widest - w) * alignFactor(para.align) - logical[i].x / double(PANGO_SCALE);
-            }
+            else
+                p.x = m + (widest - w) * alignFactor(para.align) - lineStart;
             p.y = y;
-            if (i == 0) c->metrics.baseline = p.y + pango_layout_get_baseline(p.layout.get()) / double(PANGO_SCALE);
+            if (i == 0) c.metrics.baseline = p.y + pango_layout_get_baseline(p.layout.get()) / double(PANGO_SCALE);
             inkAll = uniteNonEmpty(inkAll, toRect(inks[i], p.x, p.y));
             bounds = uniteNonEmpty(bounds, toRect(logical[i], p.x, p.y));
             y += logical[i].height / double(PANGO_SCALE);
         }
         // Glyphs may reach out of their line box (tight line heights): cache both.
-        c->paintBounds = uniteNonEmpty(bounds, inkAll);
-        c->metrics.inkWidth = inkAll.w;
-        c->metrics.inkHeight = inkAll.h;
-        if (boxed) {
-            c->metrics.width = t.boxWidth();
-            c->metrics.height = t.boxHeight();
-        } else {
-            c->metrics.width = widest + 2 * m;
-            c->metrics.height = y + m;
-        }
-        return c;
+        c.paintBounds = uniteNonEmpty(bounds, inkAll);
+        c.metrics.inkWidth = inkAll.w;
+        c.metrics.inkHeight = inkAll.h;
+        c.metrics.width = boxed ? t.boxWidth() : widest + 2 * m;
+        c.metrics.height = boxed ? t.boxHeight() : y + m;
     }
 
     PangoFontMap* map_;
