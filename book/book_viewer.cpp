@@ -1,6 +1,7 @@
 #include "book/book_viewer.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "common/stage.h"
 #include "settings/settings.h"
 
@@ -123,9 +124,7 @@ void plateControl(StateButton& b, Icon icon, double x, double y, double iconDrop
     b.addToLooks(at(plateShape(w, h, false)), LookUp, 0);
     b.addToLooks(at(plateShape(w, h, true)), LookOver | LookDown, 1);
     b.addToLooks(at(iconShape(icon, w, h, kIcon), iconDrop), LookAllShown, 2);
-    auto hit = create<Shape>();
-    hit->rect(0, 0, w, h, {0xFF000000});
-    b.addToLooks(at(hit), LookHit);
+    b.addToLooks(at(hitArea(0, 0, w, h)), LookHit);
 }
 
 Ptr<StateButton> control(Icon icon, const std::string& caption) {
@@ -152,10 +151,8 @@ Ptr<Shape> titlePlate() {
 
 Ptr<TextObject> headerLine(const std::string& text, double y) {
     auto t = create<TextObject>(TextKind::Point);
-    TextParagraph p;
-    p.align = Align::Centre;
+    TextParagraph p = oneSpan(text, {"Arial", 18, true, 0x333333}, Align::Centre);
     p.lineHeight = 1.37272727;
-    p.spans.push_back({text, "Arial", 18, true, 0x333333});
     t->addParagraph(p);
     t->setMargins(2);
     // Shown at twice its size: the viewer itself shows at half size.
@@ -170,17 +167,13 @@ zv_11::zv_11() {
     registerFont("Font1_8");
     for (unsigned look : {LookUp, LookOver, LookDown}) {
         auto t = create<TextObject>(TextKind::Paragraph, kBoxWidth, kBoxHeight);
-        TextParagraph p;
-        p.align = Align::Centre;
+        TextParagraph p = oneSpan("zoom", {"Miriam Fixed", 55, false, 0x00cc00}, Align::Centre);
         p.lineHeight = 1.096;
-        p.spans.push_back({"zoom", "Miriam Fixed", 55, false, 0x00cc00});
         t->addParagraph(p);
         t->setMargins(2);
         addToLooks(t, look);
     }
-    auto hit = create<Shape>();
-    hit->rect(0, 0, kBoxWidth, kBoxHeight, {0xFF000000});
-    addToLooks(hit, LookHit);
+    addToLooks(hitArea(0, 0, kBoxWidth, kBoxHeight), LookHit);
 }
 
 PageHolder::PageHolder() {
@@ -203,10 +196,8 @@ BookViewer::BookViewer() : Clip(1) {
 
     title_txt = create<ScriptableText>(TextKind::Paragraph, 107.65, 28);
     {
-        TextParagraph p;
-        p.align = Align::Centre;
+        TextParagraph p = oneSpan("Image Title", {"AXtManal", 16, false, 0x000066}, Align::Centre);
         p.lineHeight = 1.45;
-        p.spans.push_back({"Image Title", "AXtManal", 16, false, 0x000066});
         title_txt->addParagraph(p);
         title_txt->setMargins(2);
         title_txt->setSingleLine(true);

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "kit.h"
+
 #include <algorithm>
 
 static TextEngine*& engineSlot() {
@@ -101,13 +103,6 @@ Rect TextObject::localBounds() {
     if (kind_ == TextKind::Paragraph) return {0, 0, boxW_, boxH_};
     auto& m = metrics();
     return {0, 0, m.width, m.height};
-}
-
-static TextParagraph oneSpan(const std::string& text, const TextStyle& st, Align align) {
-    TextParagraph p;
-    p.align = align;
-    p.spans.push_back({text, st.family, st.size, st.bold, st.colour});
-    return p;
 }
 
 Ptr<TextObject> TextObject::point(const std::string& text, const TextStyle& st, Align align) {

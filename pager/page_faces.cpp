@@ -1,6 +1,7 @@
 #include "pager/page_faces.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "common/text.h"
 
 namespace {
@@ -18,19 +19,13 @@ Ptr<Shape> arrowDisc(double cx, double cy, bool left) {
     return s;
 }
 
-// The hit area takes in the label's place too, so that the label, once shown, is part of the button.
-Ptr<Shape> hitArea(double x, double w) {
-    auto s = create<Shape>();
-    s->rect(x, 0, w, kFaceH, {0xFF000000});
-    return s;
-}
-
 }  // namespace
 
 flatgreyplay_17::flatgreyplay_17() {
     registerFont("Font_48");
     addToLooks(arrowDisc(kDiscR, kDiscR, true), LookAllShown);
-    addToLooks(hitArea(0, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
+    // The hit area takes in the label's place too, so that the label, once shown, is part of the button.
+    addToLooks(hitArea(0, 0, 2 * kDiscR + kLabelGap + kLabelRoom, kFaceH), LookHit);
     for (Look look : {LookOver, LookDown}) {
         auto label = ScriptableText::point("تالى", kLabel, Align::End);
         label->setName("textField_21");
@@ -42,7 +37,7 @@ flatgreyplay_17::flatgreyplay_17() {
 PreviousPageFace::PreviousPageFace() {
     registerFont("Font_48");
     addToLooks(arrowDisc(kDiscR, kDiscR, false), LookAllShown);
-    addToLooks(hitArea(-kLabelGap - kLabelRoom, 2 * kDiscR + kLabelGap + kLabelRoom), LookHit);
+    addToLooks(hitArea(-kLabelGap - kLabelRoom, 0, 2 * kDiscR + kLabelGap + kLabelRoom, kFaceH), LookHit);
     for (Look look : {LookOver, LookDown}) {
         auto label = TextObject::point("السابق", kLabel, Align::End);
         label->at(-kLabelGap - label->width(), (kFaceH - label->height()) / 2);

@@ -1,6 +1,7 @@
 #include "quiz/quiz_pager.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "quiz/choice/choice_question.h"
 #include "quiz/quiz_layout.h"
 #include "quiz/statements_content.h"
@@ -54,17 +55,9 @@ const char* const kTrueFalseLine2 = ":العبارة الخطأ";
 const char* const kChoiceLine = ": اختـــر الإجابة الصحيحة";
 const char* const kMarkBlanks = "      ";
 
-Ptr<TextObject> endingAt(Ptr<TextObject> t, double right, double top) {
-    t->at(right - t->width(), top);
-    return t;
-}
-
 Ptr<TextObject> stopText() {
     auto t = create<TextObject>(TextKind::Paragraph, 17, 40);
-    TextParagraph p;
-    p.align = Align::End;
-    p.spans.push_back({".", "Simplified Arabic", 25, true, 0x000099});
-    t->addParagraph(p);
+    t->addParagraph(oneSpan(".", {"Simplified Arabic", 25, true, 0x000099}));
     return t;
 }
 

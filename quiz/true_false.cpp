@@ -1,6 +1,7 @@
 #include "quiz/true_false.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ const Form& formOf(const std::string& className) {
     return kFamilyForm;
 }
 
-TextParagraph oneSpan(const std::string& text, const char* family, double size, uint32_t colour, Align align) {
-    TextParagraph p;
-    p.align = align;
-    p.spans.push_back({text, family, size, true, colour});
-    return p;
-}
-
 }  // namespace
 
 TrueFalseStatement::TrueFalseStatement(std::string className, std::string text)
@@ -52,7 +46,7 @@ TrueFalseStatement::TrueFalseStatement(std::string className, std::string text)
     } else {
         t = create<TextObject>(form.kind, form.boxW, form.boxH);
     }
-    t->addParagraph(oneSpan(text, "Simplified Arabic", 25, kStatementBlue, form.align));
+    t->addParagraph(oneSpan(text, {"Simplified Arabic", 25, true, kStatementBlue}, form.align));
     sentence_ = t;
     placeWith(1, 1, form.field ? form.field : "", form.field ? std::type_index(typeid(ScriptableText))
                                                              : std::type_index(typeid(TextObject)),
@@ -95,9 +89,7 @@ Ptr<StateButton> markButton(Ptr<Shape> (*mark)(double)) {
     auto down = mark(size);
     down->setPosition(0, 2);
     b->addToLooks(down, LookDown);
-    auto hit = create<Shape>();
-    hit->rect(0, 0, size, size, {0xFF000000});
-    b->addToLooks(hit, LookHit);
+    b->addToLooks(hitArea(0, 0, size, size), LookHit);
     return b;
 }
 
@@ -115,7 +107,7 @@ TrueFalseMarker::TrueFalseMarker(MarkerKind kind) : Clip(3), kind_(kind) {
         const bool right = (frame == 2) == rightOnTwo;
         const double boxH = kind_ == MarkerKind::wrrcopy_29 && !right ? 43 : 39.25;
         auto t = create<TextObject>(TextKind::Paragraph, 71, boxH);
-        t->addParagraph(oneSpan(right ? kRight : kWrong, "Traditional Arabic", 28, kFeedbackPurple, Align::End));
+        t->addParagraph(oneSpan(right ? kRight : kWrong, {"Traditional Arabic", 28, true, kFeedbackPurple}));
         t->at((kWidth - 71) / 2, kButtonSize + 6);
         placeWith(frame, frame, "", typeid(TextObject), [t] { return t; });
     }

@@ -1,6 +1,7 @@
 #include "shell/faces.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "shell/style.h"
 
 namespace {
@@ -47,9 +48,7 @@ void dressSectionFace(StateButton& b, Section s, FaceArt art) {
     const double cy = kFaceHeight / 2;
     b.addToLooks(centredText(name, style::sectionName(style::sectionRest), cx, cy), LookUp);
     b.addToLooks(centredText(name, style::sectionName(style::sectionLit), cx, cy), LookOver | LookDown);
-    auto hit = create<Shape>();
-    hit->rect(0, 0, kFaceWidth, kFaceHeight, {0xFF000000});
-    b.addToLooks(hit, LookHit);
+    b.addToLooks(hitArea(0, 0, kFaceWidth, kFaceHeight), LookHit);
 }
 
 }  // namespace
@@ -88,9 +87,7 @@ ext_14::ext_14() {
     addToLooks(centredText("خروج", {label.family, label.size, label.bold, 0x003366}, cx, cy), LookUp);
     addToLooks(centredText("خروج", {label.family, label.size, label.bold, 0x990000}, cx, cy), LookOver);
     addToLooks(centredText("خروج", {label.family, label.size, label.bold, 0x003366}, cx, cy), LookDown);
-    auto hit = create<Shape>();
-    hit->rect(0, 0, kWidth, kHeight, {0xFF000000});
-    addToLooks(hit, LookHit);
+    addToLooks(hitArea(0, 0, kWidth, kHeight), LookHit);
 }
 
 HomeButtonLabel::HomeButtonLabel() {
@@ -115,7 +112,5 @@ void dressHomeButton(StateButton& b) {
     auto label = create<HomeButtonLabel>();
     label->setPosition(kHomeWidth / 2, 46);
     b.addToLooks(label, LookAllShown);
-    auto hit = create<Shape>();
-    hit->rect(0, 0, kHomeWidth, kHomeHeight, {0xFF000000});
-    b.addToLooks(hit, LookHit);
+    b.addToLooks(hitArea(0, 0, kHomeWidth, kHomeHeight), LookHit);
 }

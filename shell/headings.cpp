@@ -1,6 +1,7 @@
 #include "shell/headings.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "shell/style.h"
 
 #include <cmath>
@@ -36,10 +37,8 @@ std::function<void(DisplayObject&, int)> plateEntrance(int stopFrame) {
 
 Ptr<TextObject> paragraphText(const std::string& text, const TextStyle& st, Align align) {
     auto t = create<TextObject>(TextKind::Point);
-    TextParagraph p;
-    p.align = align;
+    TextParagraph p = oneSpan(text, st, align);
     p.spaceBefore = 12;
-    p.spans.push_back({text, st.family, st.size, st.bold, st.colour});
     t->addParagraph(std::move(p));
     return t;
 }

@@ -1,6 +1,7 @@
 #include "shell/intro.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "common/text.h"
 #include "settings/settings.h"
 
@@ -8,10 +9,11 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr int kRestFrame = 40;
 
 // 0 at `from`, 1 at `to`, easing out; held at the ends.
@@ -49,12 +51,6 @@ Ptr<TextObject> textOf(std::vector<Span> spans, Align align) {
 
 Ptr<TextObject> arabic(const std::string& text, const std::string& family, double size, uint32_t colour) {
     return textOf({span(text, family, size, colour)}, Align::End);
-}
-
-// A text whose reading end (its right edge) stands at x.
-Ptr<TextObject> endingAt(Ptr<TextObject> t, double x, double y) {
-    t->at(x - t->width(), y);
-    return t;
 }
 
 // The contact line, read from the right: its label, the web address, the separator, the e-mail.

@@ -1,6 +1,7 @@
 #include "shell/summary.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "common/text.h"
 #include "pager/page_faces.h"
 #include "shell/summary_content.h"
@@ -47,10 +48,6 @@ const std::array<Lesson, 4> kLessons = {{
     {13, 15, "الدرس الرابع", "\"التنمية السياحية\""},
 }};
 
-TextParagraph paragraph(const std::string& text, const TextStyle& st, Align align) {
-    return {{{text, st.family, st.size, st.bold, st.colour}}, align, 0, 0};
-}
-
 // Running text and its headings sit closer than the font's own line height, so that a page
 // holds enough to revise from.
 constexpr double kTightLines = 1.45;
@@ -58,8 +55,10 @@ constexpr double kTightLines = 1.45;
 // A line of running text, its key words in the key colour.
 TextParagraph lineParagraph(const summary::Line& line) {
     size_t at = line.key.empty() ? std::string::npos : line.text.find(line.key);
-    if (at == std::string::npos) return {{{line.text, kBody.family, kBody.size, kBody.bold, kBody.colour}}, Align::End, kTightLines, 0};
-    TextParagraph p{{}, Align::End, kTightLines, 0};
+    TextParagraph p = oneSpan(line.text, kBody);
+    p.lineHeight = kTightLines;
+    if (at == std::string::npos) return p;
+    p.spans.clear();
     auto add = [&](std::string part, uint32_t colour) {
         if (!part.empty()) p.spans.push_back({std::move(part), kBody.family, kBody.size, kBody.bold, colour});
     };
@@ -76,13 +75,6 @@ Ptr<T> pointText(const TextParagraph& p) {
     return t;
 }
 
-// A text whose reading end (its right edge) stands at x.
-template <class T>
-Ptr<T> endingAt(Ptr<T> t, double x, double y) {
-    t->at(x - t->width(), y);
-    return t;
-}
-
 void backdrop(Shape& s) {
     s.rect(kHeaderBox.x, kHeaderBox.y, kHeaderBox.w, kHeaderBox.h, {0xFFFDF7E4, 0, 0xFFD9C7A3, 1.5}, 14);
     s.rect(kPanelBox.x, kPanelBox.y, kPanelBox.w, kPanelBox.h, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
@@ -96,16 +88,16 @@ Symbol1_16::Symbol1_16() : StepPager(15, Sounds::StopBeforeStep) {
 
     place<Shape>(1, 15, "", backdrop);
     placeWith(1, 15, "", typeid(TextObject), [] {
-        return endingAt(pointText<TextObject>(paragraph("الوحدة الثالثة", kUnitLabel, Align::End)), kRight, 0);
+        return endingAt(pointText<TextObject>(oneSpan("الوحدة الثالثة", kUnitLabel, Align::End)), kRight, 0);
     });
     for (size_t i = 0; i < kLessons.size(); ++i) {
         const Lesson& l = kLessons[i];
         // Each lesson's label is its own: a step back to another lesson shows that lesson's.
         placeWith(l.first, l.last, "textField_21", typeid(ScriptableText), [l] {
-            return endingAt(pointText<ScriptableText>(paragraph(l.label, kLessonStyle, Align::End)), kRight, 36);
+            return endingAt(pointText<ScriptableText>(oneSpan(l.label, kLessonStyle, Align::End)), kRight, 36);
         }).noHandOver();
         placeWith(l.first, l.last, "", typeid(ScriptableText), [l] {
-            auto t = pointText<ScriptableText>(paragraph(l.title, kLessonStyle, Align::Centre));
+            auto t = pointText<ScriptableText>(oneSpan(l.title, kLessonStyle, Align::Centre));
             t->setPosition((kWidth - t->width()) / 2, 36);
             return t;
         });
@@ -118,7 +110,7 @@ Symbol1_16::Symbol1_16() : StepPager(15, Sounds::StopBeforeStep) {
         const bool withArt = page.art != summary::Art::None;
 
         placeWith(frame, frame, "", typeid(TextObject), [&page] {
-            return endingAt(pointText<TextObject>(paragraph(page.heading, kPageHeading, Align::End)), kColumnRight,
+            return endingAt(pointText<TextObject>(oneSpan(page.heading, kPageHeading, Align::End)), kColumnRight,
                             kHeadingY);
         });
         place<Shape>(frame, frame, "", [withArt](Shape& s) {
@@ -131,7 +123,7 @@ Symbol1_16::Symbol1_16() : StepPager(15, Sounds::StopBeforeStep) {
             const summary::Block& block = page.blocks[b];
             if (!block.heading.empty()) {
                 placeWith(frame, frame, "", typeid(TextObject), [&block, y] {
-                    TextParagraph p = paragraph(block.heading, kBlockHeading, Align::End);
+                    TextParagraph p = oneSpan(block.heading, kBlockHeading, Align::End);
                     p.lineHeight = kTightLines;
                     return endingAt(pointText<TextObject>(p), kColumnRight, y);
                 });
@@ -151,12 +143,12 @@ Symbol1_16::Symbol1_16() : StepPager(15, Sounds::StopBeforeStep) {
             for (const summary::Closing& c : page.closings) {
                 if (c.afterBlock != b) continue;
                 placeWith(frame, frame, "", typeid(TextObject), [&c, y] {
-                    return endingAt(pointText<TextObject>(paragraph(c.text, kClosing, Align::End)), kColumnRight, y);
+                    return endingAt(pointText<TextObject>(oneSpan(c.text, kClosing, Align::End)), kColumnRight, y);
                 });
                 // The lone full stop ends the sentence at its reading end.
                 placeWith(frame, frame, c.stopName, typeid(ScriptableText), [&c, y] {
-                    auto sentence = pointText<TextObject>(paragraph(c.text, kClosing, Align::End));
-                    auto stop = pointText<ScriptableText>(paragraph(".", kStopStyle, Align::End));
+                    auto sentence = pointText<TextObject>(oneSpan(c.text, kClosing, Align::End));
+                    auto stop = pointText<ScriptableText>(oneSpan(".", kStopStyle, Align::End));
                     stop->setPosition(kColumnRight - sentence->width() - stop->width(), y);
                     return stop;
                 }).noHandOver();

@@ -1,6 +1,7 @@
 #include "shell/unit_shell.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "common/stage.h"
 #include "quiz/quiz_pager.h"
 #include "shell/headings.h"
@@ -152,8 +153,8 @@ UnitShell::UnitShell() : Clip(kFrames) {
     auto nameText = headerText(settings::publisherName, publisher);
     auto centreText = headerText(settings::publisherCentre, publisher);
     const double right = style::stageWidth - 28, left = 28;
-    courseText->at(right - courseText->width(), 8);
-    yearText->at(right - yearText->width(), 46);
+    endingAt(courseText, right, 8);
+    endingAt(yearText, right, 46);
     nameText->at(left, 14);
     centreText->at(left, 50);
     for (auto& t : {courseText, yearText, nameText, centreText})
