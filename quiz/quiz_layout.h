@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/display.h"
+#include "common/text.h"
 #include "pager/page_faces.h"
 
 namespace quiz::layout {
@@ -26,20 +27,13 @@ inline constexpr Rect kCard{24, 170, 966, 160};  // drawn under the statement an
 
 // Multiple-choice steps: the question's origin, and its choice letters and closing full stops.
 inline constexpr Point kQuestionOrigin{0, 0};
-// A letter text: its reading edge (right) and top.
-struct TextSpot {
-    double right, top;
-};
-// Each letter stands on its choice's baseline (the choice rows of quiz/choice/choice_layout.h).
-inline constexpr TextSpot kLetterA[3] = {{958, 233.9}, {958, 233.9}, {958, 233.9}};  // steps 41-64, 65, 66-75
-inline constexpr TextSpot kLetterB[3] = {{958, 311.9}, {958, 311.9}, {958, 311.9}};  // steps 41-72, 73, 74-75
-inline constexpr TextSpot kLetterC = {958, 389.9};                                 // steps 41-75
-// A closing full stop: the top-left of its 17-wide box, one per object, for steps
-// 44-46, 48-58, 61-62, 64-65, 68-70 and 72-75. Each stands on the stem's baseline, at the reading
-// end of the widest sentence of its range; the questions end their sentences there.
+// The letters of the three choices, each on its choice's row, their reading edges (right) here.
+inline constexpr const char* kLetters[3] = {"(أ)", "(ب)", "(ج)"};
+inline const TextStyle kLetterStyle{"Simplified Arabic", 25, true, 0x005100};
+inline constexpr double kLetterRight = 958;
+// The steps of each closing full stop object: one object for each range. Each stands at the
+// reading end of the finished sentence of the step shown.
 inline constexpr int kStopSteps[6][2] = {{44, 46}, {48, 58}, {61, 62}, {64, 65}, {68, 70}, {72, 75}};
-inline constexpr Point kStops[6] = {{408, 143.28}, {349, 143.28}, {384, 143.28},
-                                    {376, 143.28}, {353, 143.28}, {310, 143.28}};
 
 // Next (reading onwards, at the left) and previous buttons, as on the summary.
 inline constexpr Point kNextButton{24, 584};

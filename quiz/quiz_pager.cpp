@@ -48,7 +48,6 @@ namespace {
 using namespace quiz::layout;
 
 const TextStyle kInstruction{"Traditional Arabic", 32, true, 0x660066};
-const TextStyle kLetter{"Simplified Arabic", 25, true, 0x005100};
 const TextStyle kDigit{"ALW Cool Hashimy.", 26, false, 0x000099};
 const char* const kTrueFalseLine1 = "اضغط على علامـــة (      ) أمام العبارة الصحيحة وعلامـــة (      ) أمام";
 const char* const kTrueFalseLine2 = ":العبارة الخطأ";
@@ -92,6 +91,12 @@ Question_23::Question_23() : StepPager(quiz::kSteps, Sounds::Keep) {
     placeStepButtons(kNextButton, kPreviousButton);
 }
 
+const choice::Marks& Question_23::marksOn(int step) {
+    auto it = marks_.find(step);
+    if (it == marks_.end()) it = marks_.emplace(step, choice::marksOn(step)).first;
+    return it->second;
+}
+
 void Question_23::placeCard() {
     // A card under each statement and its marker.
     place<Shape>(1, quiz::kTrueFalseSteps, "", [](Shape& s) {
@@ -119,30 +124,25 @@ void Question_23::placeTexts() {
     });
     text(mc, end, [] { return endingAt(TextObject::point(kChoiceLine, kInstruction), kInstructionRight, kInstructionTop); });
 
+    // The letters and the closing full stops stand where the question of the step shown puts
+    // its choice rows and ends its sentence.
     struct Range {
+        size_t letter;
         int first, last;
-        TextSpot spot;
     };
-    const Range letterA[] = {{41, 64, kLetterA[0]}, {65, 65, kLetterA[1]}, {66, 75, kLetterA[2]}};
-    const Range letterB[] = {{41, 72, kLetterB[0]}, {73, 73, kLetterB[1]}, {74, 75, kLetterB[2]}};
-    const Range letterC[] = {{41, 75, kLetterC}};
-    auto letters = [&](const char* letter, const auto& ranges) {
-        for (const Range& r : ranges)
-            text(r.first, r.last,
-                 [letter, r] { return endingAt(TextObject::point(letter, kLetter), r.spot.right, r.spot.top); });
-    };
-    letters("(أ)", letterA);
-    letters("(ب)", letterB);
-    letters("(ج)", letterC);
-
-    for (size_t i = 0; i < 6; ++i) {
-        const Point at = kStops[i];
-        text(kStopSteps[i][0], kStopSteps[i][1], [at] {
-            auto t = stopText();
-            t->at(at.x, at.y);
-            return t;
+    const Range letters[] = {{0, 41, 64}, {0, 65, 65}, {0, 66, 75}, {1, 41, 72}, {1, 73, 73}, {1, 74, 75}, {2, 41, 75}};
+    for (const Range& r : letters)
+        placeWith(r.first, r.last, "", typeid(TextObject), [r] {
+            return Ptr<DisplayObject>(TextObject::point(kLetters[r.letter], kLetterStyle));
+        }).animate([this, r](DisplayObject& o, int step) {
+            layFrom(static_cast<TextObject&>(o), kLetterRight, marksOn(step).rows[r.letter]);
         });
-    }
+    for (auto& range : kStopSteps)
+        placeWith(range[0], range[1], "", typeid(TextObject), [] {
+            return Ptr<DisplayObject>(stopText());
+        }).animate([this](DisplayObject& o, int step) {
+            if (auto at = marksOn(step).stop) layFrom(static_cast<TextObject&>(o), at->x, at->y);
+        });
 
     // The marks to press, in the instruction's brackets: the true mark first, then the false one.
     const std::pair<size_t, Ptr<Shape> (*)(double)> marks[] = {{0, trueMark}, {1, falseMark}};

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "pager/step_pager.h"
+#include "quiz/choice/choice_question.h"
 
 #include <array>
+#include <map>
 #include <string>
 
 namespace quiz {
@@ -27,8 +29,12 @@ public:
     Question_23();
 
 private:
+    // Where the pager's letters and full stop stand beside the question of a step.
+    const choice::Marks& marksOn(int step);
     void placeCard();
     void placeQuestions();
     void placeTexts();
     void placeMarkers();
+
+    std::map<int, choice::Marks> marks_;
 };

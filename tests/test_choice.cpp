@@ -5,6 +5,7 @@
 #include "support.h"
 
 #include "button.h"
+#include "kit.h"
 #include "text_engine.h"
 #include "quiz/choice/choice_layout.h"
 #include "quiz/choice/choice_members.h"
@@ -177,10 +178,10 @@ const std::vector<Expect>& expectations() {
         {"qc21_91", 61, 19, TextKind::Paragraph, 200, 1, true, 0, F},
         {"qc22_92", 62, 19, TextKind::Paragraph, 200, 1, true, 0, F},
         {"qc24_93", 63, 19, TextKind::Paragraph, 200, 1, false, 0, F},
-        {"qc25_94", 64, 8, TextKind::Point, 0, 1, true, 6, {"Font2_51", "Font_48", "Font_49", "Font_52"}},
+        {"qc25_94", 64, 4, TextKind::Point, 0, 1, true, 6, {"Font2_51", "Font_48", "Font_49", "Font_52"}},
         {"qc26_95", 65, 19, TextKind::Point, 0, 0, true, 0, F},
         {"qc27_96", 66, 19, TextKind::Paragraph, 200, 1, false, 14, F},
-        {"qc28_97", 67, 19, TextKind::Paragraph, 200, 1, false, 0, F},
+        {"qc28_97", 67, 10, TextKind::Paragraph, 200, 1, false, 0, F},
         {"qc29_98", 68, 19, TextKind::Paragraph, 200, 1, true, 0, F},
         {"", 69, 19, TextKind::Paragraph, 200, 1, true, 0, F},
         {"qc31_100", 70, 19, TextKind::Paragraph, 200, 1, true, 0, F},
@@ -267,6 +268,18 @@ Rect inkOnStage(TextObject* t) {
     }
     return b;
 }
+// What a text shows on the stage, without its stored blanks: its lines united.
+Rect shownOnStage(TextObject* t) {
+    const Matrix m = t->stageMatrix();
+    Rect out;
+    bool any = false;
+    for (const Rect& r : shownLines(*t)) {
+        const Rect s = m.applyBounds(r);
+        out = any ? out.unite(s) : s;
+        any = true;
+    }
+    return out;
+}
 bool overlapX(const Rect& a, const Rect& b) { return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5; }
 
 TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoices) {
@@ -276,14 +289,15 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
         ChoiceQuestion& q = *r.q;
         TextObject* first = r.firstChoice();
         auto pieces = stemPieces(q, first);
-        const Rect dot = inkOnStage(q.dot.get()), answer = inkOnStage(q.yyy.get());
+        const Rect dot = shownOnStage(q.dot.get()), answer = shownOnStage(q.yyy.get());
         // The answer stands where the dotted blank stands.
         EXPECT_NEAR(answer.x + answer.w / 2, dot.x + dot.w / 2, std::max(dot.w, answer.w) / 2 + 1);
         EXPECT_NEAR(q.yyy->y() + q.yyy->metrics().baseline, q.dot->y() + q.dot->metrics().baseline, 0.01);
-        // Neither the blank nor the answer covers a word of the stem.
+        // Neither the blank nor the answer covers a word of the stem; a dotted blank longer than
+        // the answer may run on under the question's own full stop.
         double left = 1e9, right = -1e9;
         for (auto* p : pieces) {
-            const Rect pr = inkOnStage(p);
+            const Rect pr = shownOnStage(p);
             left = std::min(left, pr.x);
             right = std::max(right, pr.x + pr.w);
             EXPECT_NEAR(p->y() + p->metrics().baseline, L::kStemBaseline, 0.01);
@@ -296,22 +310,14 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
                     EXPECT_GE(b.x, gx);
                     EXPECT_LE(b.x + b.w, gx + gap[0].w);
                 }
-            } else {
+            } else if (p->text() != ".") {  // a full stop of its own closes up to the last letter
                 EXPECT_FALSE(overlapX(pr, dot));
                 EXPECT_FALSE(overlapX(pr, answer));
             }
         }
         left = std::min({left, dot.x, answer.x});
-        // The sentence starts at the reading edge, or ends where the pager puts its full stop.
-        const double stopX = L::stopBoxX(e.step);
-        EXPECT_EQ(stopX >= 0, e.pagerStop);
-        EXPECT_LE(right, kAtX + L::kStemRight + 0.5);
-        if (e.pagerStop) {
-            EXPECT_NEAR(left, kAtX + stopX + L::kStopBoxWidth + L::kStopGap, 0.5);
-            EXPECT_GE(right, kAtX + L::kLetterRight - 30) << "a stem far from the reading edge";
-        } else {
-            EXPECT_NEAR(right, kAtX + L::kStemRight, 0.5);
-        }
+        // Every sentence starts at the reading edge.
+        EXPECT_NEAR(right, kAtX + L::kStemRight, 0.5);
         EXPECT_GE(left, kAtX + 10);
         // Each button covers its choice, lies above every text, and is big enough for a finger.
         TextObject* choices[3] = {first, q.t2.get(), q.t3.get()};
@@ -325,7 +331,7 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
         EXPECT_LT(highestText, lowestButton);
         for (int i = 0; i < 3; ++i) {
             const Rect c = onStage(choices[i]), b = onStage(buttons[i]);
-            EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline, L::kRowBaseline[i], 0.01);
+            EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline, choice::marksOn(e.step).rows[i], 0.01);
             EXPECT_LE(choices[i]->metrics().inkWidth, c.w + 0.5);
             const double lines = choices[i]->metrics().lines * 25 * 1.096;
             EXPECT_TRUE(b.x <= c.x + c.w - choices[i]->metrics().inkWidth && c.x + c.w <= b.x + b.w &&
@@ -333,7 +339,7 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
                 << "button " << i << " does not cover its choice";
             EXPECT_GE(b.h, 48);
             EXPECT_EQ(r.h.stage->hitTestStage(b.x + b.w / 2, b.y + b.h / 2), buttons[i]);
-            if (i > 0) EXPECT_LE(onStage(buttons[i - 1]).y + onStage(buttons[i - 1]).h, b.y) << "buttons overlap";
+            if (i > 0) EXPECT_GE(b.y - (onStage(buttons[i - 1]).y + onStage(buttons[i - 1]).h), 20) << "buttons close up";
         }
         // Taken away, every button and the blank lie wholly off the screen.
         r.press("q1b");
@@ -380,7 +386,11 @@ TEST_F(ChoiceTest, RenderedAnswersStandInTheBlankInTheirOwnColours) {
         Rect dot = inkOnStage(q.dot.get());
         dot.y = q.dot->y() + kAtY;
         dot.h = q.dot->height();
-        const Rect answerBox = onStage(q.yyy.get());
+        // A full stop closes up to the answer's last letter: their boxes meet within this.
+        const double closeUp = -L::kStopGap;
+        Rect answerBox = shownOnStage(q.yyy.get());
+        answerBox.x += closeUp;
+        answerBox.w -= closeUp;
         const Shot before(*r.h.stage);
         EXPECT_GT(before.count(dot, Shot::Blue), 20) << "no dotted blank";
         EXPECT_EQ(before.count(answerBox, Shot::Red), 0) << "the answer shows before it is given";
@@ -391,11 +401,12 @@ TEST_F(ChoiceTest, RenderedAnswersStandInTheBlankInTheirOwnColours) {
         // A closing full stop of the question's own keeps its colour in every state.
         for (auto* p : stemPieces(q, r.firstChoice())) {
             if (p->text() != ".") continue;
-            const Rect b = onStage(p);
+            Rect b = shownOnStage(p);
+            b.w -= closeUp;
             const bool red = std::string(cls) == "qc28_97";
             for (const Shot* s : {&before, &after}) {
                 EXPECT_GT(s->count(b, red ? Shot::Red : Shot::Blue), 4);
-                EXPECT_EQ(s->count(b, red ? Shot::Blue : Shot::Red), 0);
+                EXPECT_LE(s->count(b, red ? Shot::Blue : Shot::Red), 1);  // an edge pixel of the last letter
             }
         }
     }
@@ -504,21 +515,6 @@ TEST_F(ChoiceTest, TextsPlacedByTheirBaselineSitOnOneLine) {
 }
 
 // Sentence ink of a question, in stage pixels: its stem pieces, the blank and the answer.
-Rect sentenceOf(ChoiceQuestion& q, TextObject* first) {
-    Rect out{1e9, 1e9, 0, 0};
-    double right = -1e9;
-    auto add = [&](TextObject* t) {
-        const Rect r = inkOnStage(t);
-        out.x = std::min(out.x, r.x);
-        right = std::max(right, r.x + r.w);
-    };
-    for (auto* p : stemPieces(q, first)) add(p);
-    add(q.dot.get());
-    add(q.yyy.get());
-    out.w = right - out.x;
-    return out;
-}
-
 TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
     Harness h;
     auto pager = h.start<Question_23>();
@@ -551,23 +547,32 @@ TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
             auto shown = on(letters[i]);
             ASSERT_EQ(shown.size(), 1u) << letters[i];
             const Rect l = onStage(shown[0]), c = onStage(choices[i]), b = onStage(buttons[i]);
-            // On the choice's baseline, just right of it, and on its button.
+            // On the choice's baseline, at the reading edge, as far from its choice as the
+            // others, and on its button.
+            const Rect ls = shownOnStage(shown[0]), cs = shownOnStage(choices[i]);
             EXPECT_NEAR(shown[0]->y() + shown[0]->metrics().baseline, choices[i]->y() + q->y() + choices[i]->metrics().baseline,
                         0.5);
-            EXPECT_GE(l.x, c.x + c.w + 6) << letters[i] << " runs into its choice";
-            EXPECT_LE(l.x - (c.x + c.w), 40) << letters[i] << " stands apart from its choice";
+            EXPECT_NEAR(ls.x + ls.w, L::kLetterRight, 0.5);
+            EXPECT_NEAR(ls.x - (cs.x + cs.w), L::kLetterGap, 0.5) << letters[i] << " and its choice";
             EXPECT_TRUE(b.x <= l.x && l.x + l.w <= b.x + b.w) << letters[i] << " off its button";
         }
         auto stops = on(".");
         ASSERT_EQ(stops.size(), q->member().pagerStop ? 1u : 0u);
         if (stops.empty()) continue;
-        // At the sentence's reading end, on the stem's line, clear of the blank and the answer.
-        const Rect sentence = sentenceOf(*q, first);
-        const Rect stop = onStage(stops[0]);
-        const double stopInkRight = stop.x + stop.w - 1;
-        EXPECT_LE(stopInkRight, sentence.x);
-        EXPECT_GE(stopInkRight, sentence.x - 6);
-        EXPECT_NEAR(stops[0]->y() + stops[0]->metrics().baseline, q->y() + L::kStemBaseline, 0.5);
+        // Right after the finished sentence's last letter, on that letter's line: the answer's
+        // last line, or the stem's words after an inner blank.
+        double end = 1e9, baseline = q->y() + L::kStemBaseline;
+        for (auto* p : stemPieces(*q, first)) end = std::min(end, shownOnStage(p).x);
+        const auto answerLines = shownLines(*q->yyy);
+        ASSERT_FALSE(answerLines.empty());
+        const double answerEnd = q->yyy->stageMatrix().applyBounds(answerLines.back()).x;
+        if (answerEnd < end) {
+            end = answerEnd;
+            baseline += answerLines.back().y - answerLines.front().y;
+        }
+        const Rect stop = shownOnStage(stops[0]);
+        EXPECT_NEAR(stop.x + stop.w, end - L::kStopGap, 0.5);
+        EXPECT_NEAR(stops[0]->y() + stops[0]->metrics().baseline, baseline, 0.5);
     }
 }
 

@@ -7,25 +7,21 @@
 
 namespace choice::layout {
 
-// The stem's line and the three choice rows, by baseline.
+// The stem's line and the three choice rows, by baseline; a first choice that wraps pushes the
+// rows below it down by its extra lines.
 inline constexpr double kStemBaseline = 170;
 inline constexpr double kRowBaseline[3] = {262, 340, 418};
-// Reading edges (right): of a stem on a step without the pager's full stop, of the letters
-// "(أ)", "(ب)", "(ج)", and of the choices beside them.
+// Reading edge (right) of a stem, and the room between each letter and its choice.
 inline constexpr double kStemRight = 984;
-inline constexpr double kLetterRight = quiz::layout::kLetterC.right;
-inline constexpr double kChoiceRight = 900;
+inline constexpr double kLetterRight = quiz::layout::kLetterRight;
+inline constexpr double kLetterGap = 16;
 // The feedback line under the choices, its box's centre on this x.
-inline constexpr double kFeedbackCentreX = kChoiceRight - 60;
+inline constexpr double kFeedbackCentreX = 840;
 inline constexpr double kFeedbackTop = 458;
-// Room between a stem piece and the blank beside it.
+// Room between two words of the sentence, and between the blank and the words beside it.
 inline constexpr double kSlotPad = 6;
-// The pager's closing full stop: a box this wide, its stop at the box's right, and the room
-// left between the stop and the sentence's last ink.
-inline constexpr double kStopBoxWidth = 17;
-inline constexpr double kStopGap = 2;
-
-// Left edge of the pager's full-stop box on a step, or a negative value where it shows none.
-double stopBoxX(int step);
+// Where a closing full stop begins from the left end of the sentence's last letter, as laid
+// out: the glyphs' own side room keeps them apart.
+inline constexpr double kStopGap = -2;
 
 }  // namespace choice::layout

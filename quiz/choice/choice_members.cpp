@@ -135,8 +135,8 @@ std::vector<Member> build() {
         m.fonts = {"Font2_51", "Font_48", "Font_49", "Font_52"};
         m.stem = {piece("تستهلك الزراعة وحدها نحو" + gap(6) + "% من جملة موارد مصر"), piece("المائية ")};
         m.gapPiece = 0;
-        m.dots = 8;
-        pointBlank(m, 67.95);
+        m.dots = 4;
+        pointBlank(m, 34);
         m.choices = {Runs{digits("85")}, Runs{digits("45")}, Runs{digits("15")}};
         m.answer = {digits("85"), {" ", Face::DigitsBlank}};
         m.pagerStop = true;
@@ -156,8 +156,9 @@ std::vector<Member> build() {
         t.push_back(m);
     }
     {
+        // A blank no longer than the answer: its own red full stop must not stand on the dots.
         Member m = plain("qc28_97", 67, "من وسائل تنمية الثروة السمكية تطهير", {"البحيرات", "المصانع", "الطرق"}, "البحيرات ",
-                         19, false);
+                         10, false);
         m.stem.push_back(piece({bold(".")}, Piece::StopInAnswerStyle));
         t.push_back(m);
     }

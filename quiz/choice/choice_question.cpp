@@ -1,10 +1,12 @@
 #include "quiz/choice/choice_question.h"
 
 #include "common/fonts.h"
+#include "common/kit.h"
 #include "quiz/choice/choice_layout.h"
 #include "quiz/choice/choice_members.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace choice;
@@ -55,10 +57,8 @@ Ptr<TextObject> stemPiece(const StemPiece& piece) {
         case Piece::StopInAnswerStyle:
             return textOf<TextObject>(TextKind::Paragraph, 26, 45.55, paragraphOf(piece.runs, kFeedbackRed, kChoiceLine));
         case Piece::StopInBlankStyle: {
-            TextParagraph p;
-            p.align = Align::End;
+            TextParagraph p = oneSpan(plainText(piece.runs), {"Arial", 25, true, kStemBlue});
             p.lineHeight = kBlankLine;
-            p.spans.push_back({plainText(piece.runs), "Arial", 25, true, kStemBlue});
             return textOf<TextObject>(TextKind::Paragraph, 20, 31.95, std::move(p));
         }
         case Piece::StopInStemStyle:
@@ -92,27 +92,156 @@ void dressChoiceButton(StateButton& b, double w, double h) {
     b.addToLooks(face({0, 0, 0x3C4A6FB5, 1.5}), LookUp);
     b.addToLooks(face({0x1F4A6FB5, 0, 0xC04A6FB5, 2}), LookOver);
     b.addToLooks(face({0x384A6FB5, 0, 0xFF4A6FB5, 2}), LookDown);
-    auto hit = create<Shape>();
-    hit->rect(0, 0, w, h, {0xFF000000});
-    b.addToLooks(hit, LookHit);
+    b.addToLooks(hitArea(0, 0, w, h), LookHit);
+}
+
+// Every text of a question, built once: the clip has one frame.
+struct Texts {
+    std::vector<Ptr<TextObject>> pieces;
+    Ptr<ScriptableText> dots, answer, feedback;
+    std::array<Ptr<ScriptableText>, 3> choices;
+};
+
+Ptr<ScriptableText> blankOf(const Member& m) {
+    TextParagraph p = oneSpan(std::string(static_cast<size_t>(std::max(0, m.dots)), '.'), {"Arial", 25, true, kStemBlue});
+    p.lineHeight = kBlankLine;
+    return m.dotKind == TextKind::Point ? textOf<ScriptableText>(TextKind::Point, 0, 0, p)
+                                        : textOf<ScriptableText>(TextKind::Paragraph, m.dotWidth, m.dotHeight, p);
+}
+
+// A text of the answer's or a choice's form: a box of that width when it wraps, else one line.
+Ptr<ScriptableText> lineOrBox(const Runs& runs, uint32_t colour, double wrapWidth, double height) {
+    return wrapWidth > 0 ? textOf<ScriptableText>(TextKind::Paragraph, wrapWidth, height, paragraphOf(runs, colour, kChoiceLine))
+                         : textOf<ScriptableText>(TextKind::Point, 0, 0, paragraphOf(runs, colour, kChoiceLine));
+}
+
+Texts makeTexts(const Member& m) {
+    Texts t;
+    t.dots = blankOf(m);
+    t.answer = lineOrBox(m.answer, m.answerColour, m.wrapAnswerWidth, m.wrapHeight);
+    for (auto& p : m.stem) t.pieces.push_back(stemPiece(p));
+    for (size_t i = 0; i < 3; ++i)
+        t.choices[i] = lineOrBox(m.choices[i], kChoiceGreen, i == 0 ? m.wrapChoiceWidth : 0, m.wrapHeight);
+    TextParagraph fb = oneSpan("", {"Simplified Arabic", 22, true, kFeedbackRed}, Align::Centre);
+    fb.lineHeight = kStemLine;
+    t.feedback = textOf<ScriptableText>(TextKind::Paragraph, 144, 42, fb);
+    return t;
+}
+
+// Where a dotted blank that runs on under the closing full stop begins, near x: a dot
+// of it stands right under the stop, which ends at stopEnd, so that the stop does not show as
+// one more dot out of step.
+double dotsStartUnder(TextObject& dots, int count, double x, double stopEnd) {
+    const auto lines = shownLines(dots);
+    if (count < 1 || lines.empty() || stopEnd - x >= 0) return x;
+    const double pitch = lines.front().w / count;
+    const double stopMiddle = stopEnd - TextObject::point(".", {"Simplified Arabic", 25, true, 0})->width() / 2;
+    if (stopMiddle < x - lines.front().w) return x;  // the dots end before the stop
+    const double dotsPast = std::round((x - stopMiddle) / pitch - 0.5);
+    return stopMiddle + (dotsPast + 0.5) * pitch;
+}
+
+// Lays the sentence from its reading start (right) on the stem's line, by what each piece
+// shows: the blank after the pieces before it or inside a piece's run of blanks, the dotted
+// blank and the answer beginning where the blank begins. At the sentence's end the answer, once
+// shown, is followed by the closing full stop; a longer dotted blank runs on under the stop.
+// Returns where the finished sentence ends and on which baseline.
+Point laySentence(const Member& m, Texts& t) {
+    const double dotInk = inkWidth(*t.dots), answerInk = inkWidth(*t.answer);
+    const double room = std::max(dotInk, answerInk);
+    const int count = static_cast<int>(t.pieces.size());
+    if (m.gapPiece >= 0 && m.gapPiece < count) t.pieces[size_t(m.gapPiece)]->setBlankRunWidth(room + 3 * L::kSlotPad);
+
+    auto centreIn = [&](double middle) {
+        layFrom(*t.dots, middle + dotInk / 2, L::kStemBaseline);
+        layFrom(*t.answer, middle + answerInk / 2, L::kStemBaseline);
+    };
+    Point end{L::kStemRight, L::kStemBaseline};
+    double cursor = L::kStemRight;
+    for (int i = 0; i <= count; ++i) {
+        if (m.gapPiece < 0 && i == m.blankAfter) {
+            if (i < count && m.stem[size_t(i)].kind == Piece::Stem) {
+                // Between two parts of the sentence the blank's texts share its middle.
+                centreIn(cursor - room / 2);
+                cursor -= room + L::kSlotPad;
+            } else {
+                const double answerEnd = layFrom(*t.answer, cursor, L::kStemBaseline);
+                const auto lines = shownLines(*t.answer);
+                const double lastLine = lines.size() > 1 ? lines.back().y - lines.front().y : 0;
+                end = {answerEnd - L::kStopGap, L::kStemBaseline + lastLine};
+                layFrom(*t.dots, dotsStartUnder(*t.dots, m.dots, cursor, end.x), L::kStemBaseline);
+                cursor = end.x;
+            }
+        }
+        if (i == count) break;
+        TextObject& p = *t.pieces[size_t(i)];
+        // A full stop of the question's own closes up to what precedes it.
+        cursor = layFrom(p, m.stem[size_t(i)].kind == Piece::Stem ? cursor : end.x, end.y);
+        end.x = cursor - L::kStopGap;
+        cursor -= L::kSlotPad;
+        if (i == m.gapPiece) {
+            auto [from, to] = blankRun(p.text());
+            auto rects = p.rangeRects(from, to);
+            if (!rects.empty()) centreIn(p.x() + rects.front().x + rects.front().w / 2);
+        }
+    }
+    return end;
+}
+
+// The choices beside the pager's letters, each a letter's gap from its own letter; a first
+// choice that wraps pushes the rows below it down. Returns the rows' baselines.
+std::array<double, 3> layChoices(Texts& t) {
+    std::array<double, 3> rows{L::kRowBaseline[0], L::kRowBaseline[1], L::kRowBaseline[2]};
+    const int extraLines = std::max(0, t.choices[0]->metrics().lines - 1);
+    for (size_t i = 1; i < 3; ++i) rows[i] += extraLines * 25 * kChoiceLine;
+    for (size_t i = 0; i < 3; ++i) {
+        auto letter = TextObject::point(quiz::layout::kLetters[i], quiz::layout::kLetterStyle);
+        const double letterEnd = layFrom(*letter, L::kLetterRight, rows[i]);
+        layFrom(*t.choices[i], letterEnd - L::kLetterGap, rows[i]);
+    }
+    t.feedback->at(L::kFeedbackCentreX - 72, L::kFeedbackTop + (rows[2] - L::kRowBaseline[2]));
+    return rows;
 }
 
 }  // namespace
 
-namespace choice::layout {
+namespace choice {
 
-double stopBoxX(int step) {
-    namespace Q = quiz::layout;
-    for (size_t i = 0; i < 6; ++i)
-        if (step >= Q::kStopSteps[i][0] && step <= Q::kStopSteps[i][1]) return Q::kStops[i].x;
-    return -1;
+Marks marksOn(int step) {
+    Marks out{{L::kRowBaseline[0], L::kRowBaseline[1], L::kRowBaseline[2]}, std::nullopt};
+    const Member* m = nullptr;
+    for (auto& candidate : members())
+        if (candidate.step == step) m = &candidate;
+    if (!m) return out;
+    Texts t = makeTexts(*m);
+    const Point end = laySentence(*m, t);
+    out.rows = layChoices(t);
+    if (m->pagerStop) out.stop = end;
+    return out;
 }
 
-}  // namespace choice::layout
+}  // namespace choice
 
 ChoiceQuestion::ChoiceQuestion(const Member& member) : member_(member) {
     for (auto& f : member_.fonts) registerFont(f);
-    build();
+    Texts t = makeTexts(member_);
+    laySentence(member_, t);
+    const auto rows = layChoices(t);
+    t.answer->setAlpha(0);
+
+    // Every text is handed to its placement as built: the clip has one frame.
+    auto put = [this](const std::string& name, Ptr<DisplayObject> obj) {
+        placeWith(1, 1, name, typeid(*obj), [obj] { return obj; });
+    };
+    for (auto& p : t.pieces) put("", p);
+    put("dot", t.dots);
+    put("yyy", t.answer);
+    put(member_.firstNamed ? "t1" : "", t.choices[0]);
+    put("t2", t.choices[1]);
+    put("t3", t.choices[2]);
+    put("txt", t.feedback);
+    placeButtons(t.choices, rows);
+
     bindChild("t1", t1);
     bindChild("t2", t2);
     bindChild("t3", t3);
@@ -129,112 +258,19 @@ std::string ChoiceQuestion::className() const {
     return member_.className.empty() ? "ChoiceQuestion" : member_.className;
 }
 
-void ChoiceQuestion::build() {
-    const Member& m = member_;
-    // Every text is built once here and handed to its placement: the clip has one frame.
-    auto put = [this](const std::string& name, Ptr<DisplayObject> obj) {
-        placeWith(1, 1, name, typeid(*obj), [obj] { return obj; });
-    };
-
-    // The dotted blank and the answer first: the blank's room is what they need.
-    TextParagraph dots;
-    dots.align = Align::End;
-    dots.lineHeight = kBlankLine;
-    dots.spans.push_back({std::string(static_cast<size_t>(std::max(0, m.dots)), '.'), "Arial", 25, true, kStemBlue});
-    auto dotText = m.dotKind == TextKind::Point ? textOf<ScriptableText>(TextKind::Point, 0, 0, dots)
-                                                : textOf<ScriptableText>(TextKind::Paragraph, m.dotWidth, m.dotHeight, dots);
-    auto answer = m.wrapAnswerWidth > 0
-                      ? textOf<ScriptableText>(TextKind::Paragraph, m.wrapAnswerWidth, m.wrapHeight,
-                                               paragraphOf(m.answer, m.answerColour, kChoiceLine))
-                      : textOf<ScriptableText>(TextKind::Point, 0, 0, paragraphOf(m.answer, m.answerColour, kChoiceLine));
-    const double answerInk = inkWidth(*answer);
-    const double room = std::max(inkWidth(*dotText), answerInk);
-
-    std::vector<Ptr<TextObject>> pieces;
-    for (auto& p : m.stem) pieces.push_back(stemPiece(p));
-    if (m.gapPiece >= 0 && m.gapPiece < int(pieces.size())) pieces[size_t(m.gapPiece)]->setBlankRunWidth(room + 3 * L::kSlotPad);
-
-    // The sentence, laid from its reading start (right) to its end.
-    double width = 0;
-    for (auto& p : pieces) width += inkWidth(*p);
-    if (m.gapPiece < 0) width += room + L::kSlotPad * (m.blankAfter < int(pieces.size()) ? 2 : 1);
-    const double stop = L::stopBoxX(m.step);
-    const double right = m.pagerStop && stop >= 0 ? stop + L::kStopBoxWidth + L::kStopGap + width : L::kStemRight;
-
-    auto onBaseline = [](TextObject& t, double x, double baseline) { t.at(x, baseline - t.metrics().baseline); };
-    // The blank's right edge; its texts stand aligned to it.
-    double blankRight = 0, gapMiddle = -1;
-    double cursor = right;
-    for (size_t i = 0; i <= pieces.size(); ++i) {
-        if (m.gapPiece < 0 && int(i) == m.blankAfter) {
-            cursor -= L::kSlotPad;
-            blankRight = cursor;
-            cursor -= room + (i < pieces.size() ? L::kSlotPad : 0);
-        }
-        if (i == pieces.size()) break;
-        TextObject& p = *pieces[i];
-        const double w = p.kind() == TextKind::Paragraph ? p.boxWidth() : p.width();
-        // A paragraph full stop keeps its ink at its box's right, next to what precedes it.
-        onBaseline(p, cursor - w, L::kStemBaseline);
-        cursor -= inkWidth(p);
-        if (int(i) == m.gapPiece) {
-            auto [from, to] = blankRun(p.text());
-            auto rects = p.rangeRects(from, to);
-            // Inside a piece the blank and the answer share the gap's middle.
-            if (!rects.empty()) gapMiddle = p.x() + rects.front().x + rects.front().w / 2;
-        }
-    }
-    // Between two pieces of the sentence the blank's texts stand in its middle too.
-    if (m.gapPiece < 0 && m.blankAfter < int(pieces.size()) && m.stem[size_t(m.blankAfter)].kind == Piece::Stem)
-        gapMiddle = blankRight - room / 2;
-    const double dotBoxWidth = dotText->kind() == TextKind::Paragraph ? m.dotWidth : dotText->width();
-    const double answerBoxWidth = m.wrapAnswerWidth > 0 ? m.wrapAnswerWidth : answer->width();
-    const double dotRight = gapMiddle >= 0 ? gapMiddle + inkWidth(*dotText) / 2 : blankRight;
-    const double answerRight = gapMiddle >= 0 ? gapMiddle + answerInk / 2 : blankRight;
-    onBaseline(*dotText, dotRight - dotBoxWidth, L::kStemBaseline);
-    onBaseline(*answer, answerRight - answerBoxWidth, L::kStemBaseline);
-    answer->setAlpha(0);
-
-    // The choices, right-aligned beside the pager's letters.
-    std::array<Ptr<ScriptableText>, 3> choices;
-    double widest = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        const bool wraps = i == 0 && m.wrapChoiceWidth > 0;
-        auto c = wraps ? textOf<ScriptableText>(TextKind::Paragraph, m.wrapChoiceWidth, m.wrapHeight,
-                                                paragraphOf(m.choices[i], kChoiceGreen, kChoiceLine))
-                       : textOf<ScriptableText>(TextKind::Point, 0, 0, paragraphOf(m.choices[i], kChoiceGreen, kChoiceLine));
-        const double w = wraps ? m.wrapChoiceWidth : c->width();
-        onBaseline(*c, L::kChoiceRight - w, L::kRowBaseline[i]);
-        widest = std::max(widest, w);
-        choices[i] = c;
-    }
-
-    TextParagraph fb;
-    fb.align = Align::Centre;
-    fb.lineHeight = kStemLine;
-    fb.spans.push_back({"", "Simplified Arabic", 22, true, kFeedbackRed});
-    auto feedback = textOf<ScriptableText>(TextKind::Paragraph, 144, 42, fb);
-    feedback->at(L::kFeedbackCentreX - 72, L::kFeedbackTop);
-
-    for (auto& p : pieces) put("", p);
-    put("dot", dotText);
-    put("yyy", answer);
-    put(m.firstNamed ? "t1" : "", choices[0]);
-    put("t2", choices[1]);
-    put("t3", choices[2]);
-    put("txt", feedback);
-
-    // One button over each choice and its letter, all three as wide as the widest choice.
-    const double buttonRight = L::kLetterRight + 12;
-    const double left = std::min(L::kChoiceRight - widest - 16, buttonRight - kMinButtonWidth);
+// One button over each choice and its letter, all three as wide as the widest choice needs.
+void ChoiceQuestion::placeButtons(const std::array<Ptr<ScriptableText>, 3>& choices, const std::array<double, 3>& rows) {
+    const double right = L::kLetterRight + 12;
+    double left = right - kMinButtonWidth;
+    for (auto& c : choices) left = std::min(left, c->x() - 16);
     const char* names[3] = {"q1a", "q1b", "q1c"};
     for (size_t i = 0; i < 3; ++i) {
         // A wrapping choice may run below its box.
         TextObject& c = *choices[i];
         const double lines = std::max(1, c.metrics().lines) * 25 * kChoiceLine;
-        const double top = L::kRowBaseline[i] - 36;
-        const double bottom = std::max(L::kRowBaseline[i] + 16, c.y() + std::max(c.height(), lines) + 6);
-        const double w = buttonRight - left, h = bottom - top;
+        const double top = rows[i] - 36;
+        const double bottom = std::max(rows[i] + 16, c.y() + std::max(c.height(), lines) + 6);
+        const double w = right - left, h = bottom - top;
         place<StateButton>(1, 1, names[i], [left, top, w, h](StateButton& b) {
             dressChoiceButton(b, w, h);
             b.setPosition(left, top);

@@ -5,12 +5,24 @@
 #include "common/clip.h"
 #include "common/text.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace choice {
 struct Member;
-}
+
+// What the quiz pager shows beside the question of a step stands by the question's own layout:
+// its letters on the baselines of the three choice rows, and its closing full stop, where it
+// shows one, ending its finished sentence: `stop` is where the stop's ink begins on the right,
+// and its baseline.
+struct Marks {
+    std::array<double, 3> rows;
+    std::optional<Point> stop;
+};
+Marks marksOn(int step);
+}  // namespace choice
 
 class ChoiceQuestion : public Clip {
 public:
@@ -30,7 +42,7 @@ public:
 
 private:
     void frame1();
-    void build();
+    void placeButtons(const std::array<Ptr<ScriptableText>, 3>& choices, const std::array<double, 3>& rows);
 
     const choice::Member& member_;
 };
