@@ -6,14 +6,6 @@
 
 namespace {
 
-const SectionInfo kSections[kSectionCount] = {
-    {"عنوان الوحدة", "rr"},
-    {"ملخص الوحدة", "rr1"},
-    {"أسئلة على الوحدة", "rr2"},
-    {"تعليمات", "rr3"},
-    {" الكتاب المدرسى", "rr4"},
-};
-
 // Main-menu buttons lead on to later sections, side-menu entries back to earlier ones; the arrow
 // says which (forward is leftwards on an Arabic screen).
 enum class FaceArt { Forward, Back };
@@ -52,8 +44,6 @@ void dressSectionFace(StateButton& b, Section s, FaceArt art) {
 }
 
 }  // namespace
-
-const SectionInfo& sectionInfo(Section s) { return kSections[static_cast<int>(s)]; }
 
 Ptr<TextObject> centredText(const std::string& text, const TextStyle& st, double cx, double cy) {
     auto t = TextObject::point(text, st, Align::Centre);

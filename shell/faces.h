@@ -5,18 +5,9 @@
 #include "common/button.h"
 #include "common/clip.h"
 #include "common/text.h"
+#include "shell/sections.h"
 
 #include <string>
-
-// The unit's sections in their order. A section has the same name wherever it shows.
-enum class Section { UnitTitle, Summary, Questions, Instructions, Book };
-inline constexpr int kSectionCount = 5;
-
-struct SectionInfo {
-    const char* name;   // as the menus and the heading show it
-    const char* label;  // frame label of the root sequence
-};
-const SectionInfo& sectionInfo(Section s);
 
 // Size of a section face; the navigation column stacks them.
 inline constexpr double kFaceWidth = 218;

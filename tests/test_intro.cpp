@@ -2,7 +2,8 @@
 // frame 40, and a clip that then stands still.
 #include "support.h"
 
-#include "shell/intro.h"
+#include "shell/instructions.h"
+#include "shell/questions_intro.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
