@@ -8,7 +8,6 @@
 #include "quiz/true_false.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <utility>
 

@@ -7,7 +7,6 @@
 #include "shell/summary_content.h"
 
 #include <array>
-#include <typeindex>
 #include <utility>
 
 namespace {

@@ -12,7 +12,6 @@
 #include "shell/style.h"
 #include "shell/summary.h"
 
-#include <array>
 
 namespace {
 

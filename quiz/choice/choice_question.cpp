@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 using namespace choice;
 namespace L = choice::layout;
