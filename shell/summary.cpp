@@ -4,6 +4,7 @@
 #include "common/kit.h"
 #include "common/text.h"
 #include "pager/page_faces.h"
+#include "shell/summary_art.h"
 #include "shell/summary_content.h"
 
 #include <array>

@@ -31,7 +31,7 @@ struct Closing {
     size_t afterBlock = 0;
 };
 
-// Pictures drawn in code beside a page's text.
+// Pictures drawn in code beside a page's text (shell/summary_art.h).
 enum class Art { None, Growth, Target, Gauge, WheatEar, Reclamation, Tractor, Drip, Fish, Balance, Factory, Hub,
                  Zone, Pyramids, Globe, Beach };
 
@@ -46,14 +46,9 @@ struct Page {
 const std::vector<Page>& pages();
 
 // Where things stand on a page, in the pager's own pixels (its origin at the content area's
-// top-left): the header with the unit and lesson, the panel with the page's content, and the
-// square box of the picture inside the panel, which the text keeps clear of.
+// top-left): the header with the unit and lesson, and the panel with the page's content.
 inline constexpr double kPageWidth = 1014, kPageHeight = 680;
 inline constexpr Rect kHeaderBox{0, 0, kPageWidth, 88};
 inline constexpr Rect kPanelBox{0, 96, kPageWidth, 516};
-inline constexpr double kArtSize = 250;  // pictures stand in a box this size, top-left at the origin
-inline constexpr Rect kArtBox{26, kPanelBox.y + (kPanelBox.h - kArtSize) / 2, kArtSize, kArtSize};
-// The picture of a page (null for Art::None).
-Ptr<DisplayObject> makeArt(Art art);
 
 }  // namespace summary

@@ -6,6 +6,7 @@
 #include "button.h"
 #include "text_engine.h"
 #include "shell/summary.h"
+#include "shell/summary_art.h"
 #include "shell/summary_content.h"
 
 #include <gtest/gtest.h>

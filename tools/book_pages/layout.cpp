@@ -1,6 +1,7 @@
 #include "tools/book_pages/layout.h"
 
 #include "book/book_viewer.h"
+#include "shell/summary_art.h"
 
 #include <algorithm>
 #include <cmath>
