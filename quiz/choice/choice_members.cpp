@@ -66,15 +66,15 @@ std::vector<Member> build() {
         t.push_back(m);
     }
     {
-        Member m = plain("qc5_75", 45, "يعتمد التوسع", {"الأفقى", "الرأسى", "العمرانى"}, "الأفقى", 21, true);
+        Member m = plain("qc5_75", 45, "يعتمد التوسع", {"الأفقى", "الرأسى", "العمرانى"}, "الأفقى", 9, true);
         m.stem.push_back(piece("على استصلاح الصحارى والبور "));
-        m.dotWidth = 168.3;
+        m.dotWidth = 72;
         t.push_back(m);
     }
     t.push_back(plain("qc6_76", 46, "تستقبل مصر معظم سائحيها الوافدين من", {"أوروبا", "آسيا", "أستراليا"}, "أوروبا ", 20,
                       true));
     {
-        Member m = plain("qc7_77", 47, "", {"المستدامة", "الزراعية", "السياحية"}, "المستدامة", 30, false);
+        Member m = plain("qc7_77", 47, "", {"المستدامة", "الزراعية", "السياحية"}, "المستدامة", 12, false);
         m.fonts = kDigitFonts;
         m.stem = {piece({bold(" أطلقت مصر استراتيجية التنمية" + gap(16) + "عام "), digits("2016"), bold("م ")})};
         m.gapPiece = 0;
@@ -150,7 +150,7 @@ std::vector<Member> build() {
     }
     {
         Member m = plain("qc27_96", 66, "المواد" + gap(14) + "من أهم عوامل قيام الصناعة", {"الخام", "الغذائية", "المنزلية"},
-                         "الخام ", 19, false);
+                         "الخام ", 8, false);
         m.gapPiece = 0;
         m.stem.push_back(piece({bold(".")}, Piece::StopInStemStyle));
         t.push_back(m);
