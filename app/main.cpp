@@ -2,10 +2,10 @@
 #include "sdl_app.h"
 
 #include "book/register.h"
-#include "shell/unit_shell.h"
+#include "app/unit.h"
 
 int main() {
     // Root classes of the movie files that the unit loads at run time.
     registerBookClasses();
-    return runUnit([] { return create<UnitShell>(); }, StageConfig{1280, 800, 24}, "جغرافيا");
+    return runUnit([] { return createUnit(); }, StageConfig{1280, 800, 24}, "جغرافيا");
 }

@@ -10,7 +10,7 @@
 #include "common/render.h"
 #include "common/stage.h"
 #include "common/tile_list.h"
-#include "shell/unit_shell.h"
+#include "app/unit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,7 @@ struct Unit {
     RecordingPlatform platform;
     RecordingAudio audio;
     Stage stage{StageConfig{1280, 800, 24}, platform, audio};
-    Ptr<UnitShell> shell = create<UnitShell>();
+    Ptr<UnitShell> shell = createUnit();
     Unit() { stage.setRoot(shell); }
 
     BookViewer* viewer() {

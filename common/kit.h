@@ -7,14 +7,6 @@
 #include <string>
 #include <vector>
 
-// One paragraph of one span in a text style.
-inline TextParagraph oneSpan(const std::string& text, const TextStyle& st, Align align = Align::End) {
-    TextParagraph p;
-    p.align = align;
-    p.spans.push_back({text, st.family, st.size, st.bold, st.colour});
-    return p;
-}
-
 // Places a text so that its reading end (its right edge) stands at `right`.
 template <class T>
 Ptr<T> endingAt(Ptr<T> t, double right, double top) {

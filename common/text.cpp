@@ -1,7 +1,5 @@
 #include "text.h"
 
-#include "kit.h"
-
 #include <algorithm>
 
 static TextEngine*& engineSlot() {

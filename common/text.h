@@ -28,6 +28,14 @@ struct TextStyle {
     uint32_t colour = 0;
 };
 
+// One paragraph of one span in a text style.
+inline TextParagraph oneSpan(const std::string& text, const TextStyle& st, Align align = Align::End) {
+    TextParagraph p;
+    p.align = align;
+    p.spans.push_back({text, st.family, st.size, st.bold, st.colour});
+    return p;
+}
+
 struct TextMetrics {
     double width = 0, height = 0;  // of the laid-out text (Point) or the box (Paragraph)
     double inkWidth = 0, inkHeight = 0;

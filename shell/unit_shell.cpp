@@ -3,7 +3,6 @@
 #include "common/fonts.h"
 #include "common/kit.h"
 #include "common/stage.h"
-#include "quiz/quiz_pager.h"
 #include "shell/headings.h"
 #include "shell/instructions.h"
 #include "shell/questions_intro.h"
@@ -33,7 +32,7 @@ template <class T>
 Ptr<DisplayObject> make() {
     return create<T>();
 }
-using Maker = Ptr<DisplayObject> (*)();
+using Maker = UnitShell::ScreenMaker;
 
 // What each slot of the navigation column holds: the section's main-menu button (a later
 // section), its side-menu entry (an earlier one) or its heading (the current one).
@@ -125,7 +124,7 @@ ContentPanel::ContentPanel() {
     placeWith(1, 1, "", typeid(Shape), [s] { return s; });
 }
 
-UnitShell::UnitShell() : Clip(kFrames) {
+UnitShell::UnitShell(ScreenMaker quizPager) : Clip(kFrames), quizPager_(quizPager) {
     addLabel(1, "rr");
     addLabel(3, "rr1");
     addLabel(5, "rr2");
@@ -191,7 +190,7 @@ void UnitShell::placeScreens() {
             case Section::Questions:
                 put("intro", make<question_22>, style::contentX, style::contentY);
                 // Below the intro's strip.
-                put("quiz", make<Question_23>, style::contentX, style::contentY + kIntroStrip);
+                put("quiz", quizPager_, style::contentX, style::contentY + kIntroStrip);
                 break;
             case Section::Instructions: put("help", make<help_109>, style::contentX, style::contentY); break;
             case Section::Book:

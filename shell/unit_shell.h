@@ -7,7 +7,9 @@
 
 class UnitShell : public Clip {
 public:
-    UnitShell();
+    // The quiz pager lives in a folder of its own: the program hands the shell its maker.
+    using ScreenMaker = Ptr<DisplayObject> (*)();
+    explicit UnitShell(ScreenMaker quizPager);
 
     Ptr<Symbol6_10> button_1;
     Ptr<Symbol7_11> button_2;
@@ -57,6 +59,8 @@ private:
     void frame41() { stop(); }
     void requestFullScreen();
     void placeScreens();
+
+    ScreenMaker quizPager_;
 };
 
 // Artwork of the root's frames that no code reads.

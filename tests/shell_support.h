@@ -6,7 +6,7 @@
 
 #include "button.h"
 #include "shell/side_menu.h"
-#include "shell/unit_shell.h"
+#include "app/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 struct ShellRun {
     Harness h;
     StampAudio& audio = h.audio;
-    Ptr<UnitShell> shell = h.start<UnitShell>();
+    Ptr<UnitShell> shell = h.start(createUnit());
 
     int frame() const { return shell->currentFrame(); }
     // Lets frames pass until the root stops (at most a second); returns where it rests.

@@ -49,7 +49,10 @@ struct Harness {
     }
     template <class T>
     Ptr<T> start() {
-        auto r = create<T>();
+        return start(create<T>());
+    }
+    template <class T>
+    Ptr<T> start(Ptr<T> r) {
         audio.root = dynamic_cast<const Clip*>(r.get());
         stage->setRoot(r);
         return r;

@@ -17,7 +17,7 @@
 #include "quiz/choice/choice_question.h"
 #include "quiz/quiz_pager.h"
 #include "quiz/true_false.h"
-#include "shell/unit_shell.h"
+#include "app/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ struct Storm {
 
     explicit Storm(unsigned seed) : rng(seed) {
         registerBookClasses();
-        shell = h.start<UnitShell>();
+        shell = h.start(createUnit());
     }
 
     void checkBook(const BookViewer& v, std::ostringstream& why) {

@@ -13,7 +13,7 @@
 #include "common/render.h"
 #include "common/stage.h"
 #include "common/tile_list.h"
-#include "shell/unit_shell.h"
+#include "app/unit.h"
 
 #include <chrono>
 #include <cstdio>
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     RecordingPlatform platform;
     RecordingAudio audio;
     Stage stage(StageConfig{1280, 800, 24}, platform, audio);
-    auto shell = create<UnitShell>();
+    auto shell = createUnit();
     stage.setRoot(shell);
     std::vector<std::uint8_t> pixels(1280u * 800u * 4u);
     Renderer renderer;

@@ -4,22 +4,10 @@
 #include "common/stage.h"
 #include "common/text.h"
 #include "common/trace.h"
-#if __has_include("common/text_engine.h")
 #include "common/text_engine.h"
-#define HAVE_FONTS 1
-#endif
-#if __has_include("common/render.h")
 #include "common/render.h"
-#define HAVE_RENDER 1
-#endif
-#if __has_include("shell/unit_shell.h")
-#include "shell/unit_shell.h"
-#define HAVE_SHELL 1
-#endif
-#if __has_include("book/register.h")
+#include "app/unit.h"
 #include "book/register.h"
-#define HAVE_BOOK 1
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -184,13 +172,7 @@ void runPlatform(Session& s, const Args&, Answer& a) {
 void runOs(Session& s, const Args& args, Answer&) { s.platform.os = args.rest; }
 
 void runShot(Session& s, const Args& args, Answer& a) {
-#ifdef HAVE_RENDER
     if (!writeStagePng(s.stage, args.w[0])) a.error = "could not write " + args.w[0];
-#else
-    (void)s;
-    (void)args;
-    a.error = "no renderer in this build";
-#endif
 }
 
 void runQuit(Session&, const Args&, Answer& a) { a.quit = true; }
@@ -249,17 +231,9 @@ void answer(Session& s, const std::string& line, Answer& a) {
 }
 
 void startUnit(Session& s) {
-#ifdef HAVE_FONTS
     initTextEngine(Stage::programDir() / "fonts");
-#endif
-#ifdef HAVE_BOOK
     registerBookClasses();
-#endif
-#ifdef HAVE_SHELL
-    s.stage.setRoot(create<UnitShell>());
-#else
-    s.stage.setRoot(create<Clip>());
-#endif
+    s.stage.setRoot(createUnit());
 }
 
 }  // namespace
