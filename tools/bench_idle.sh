@@ -7,12 +7,7 @@ program="${1:-$root/build/unit/geo-unit}"
 span="${2:-5}"
 outdir="$(mktemp -d)"
 source "$root/tools/xvfb_session.sh"
-trap 'xs_cleanup; rm -rf "$outdir"' EXIT
-trap 'exit 130' INT TERM
-
-[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
-if ! missing="$(xs_have_tools Xvfb)"; then echo "not installed: $missing" >&2; exit 1; fi
-xs_start_xvfb || exit 1
+xs_bench_begin || exit 1
 xs_start_app
 xs_wait_first_frame 30 || { echo "no first frame" >&2; cat "$outdir/app.err" >&2; exit 1; }
 sleep 2  # let the start screen's entrance finish

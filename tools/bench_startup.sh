@@ -7,12 +7,7 @@ program="${1:-$root/build/unit/geo-unit}"
 runs="${2:-7}"
 outdir="$(mktemp -d)"
 source "$root/tools/xvfb_session.sh"
-trap 'xs_cleanup; rm -rf "$outdir"' EXIT
-trap 'exit 130' INT TERM
-
-[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
-if ! missing="$(xs_have_tools Xvfb)"; then echo "not installed: $missing" >&2; exit 1; fi
-xs_start_xvfb || exit 1
+xs_bench_begin || exit 1
 
 times=()
 for i in $(seq 1 "$runs"); do

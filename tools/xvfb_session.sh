@@ -51,6 +51,15 @@ xs_start_xvfb() {
 
 # A window manager on the private server (its own settings, no session manager); waits until it
 # has taken the screen over.
+xs_bench_begin() {  # for a benchmark script: cleans up on exit, checks $program, starts Xvfb
+  trap 'xs_cleanup; rm -rf "$outdir"' EXIT
+  trap 'exit 130' INT TERM
+  [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; return 1; }
+  local missing
+  if ! missing="$(xs_have_tools Xvfb)"; then echo "not installed: $missing" >&2; return 1; fi
+  xs_start_xvfb
+}
+
 xs_start_wm() {  # xs_start_wm NAME
   "$1" --sm-disable >"$outdir/wm.log" 2>&1 &
   wm_pid=$!
