@@ -38,6 +38,16 @@ protected:
     static inline bool fonts = false;
 };
 
+TextObject* firstChoiceOf(ChoiceQuestion& q) {
+    if (q.t1) return q.t1.get();
+    // The unnamed first choice: the green text of its words.
+    const std::string words = choice::plainText(q.member().choices[0]);
+    for (auto& c : q.children())
+        if (auto* t = dynamic_cast<ScriptableText*>(c.get()))
+            if (t->name().empty() && t->text() == words) return t;
+    return nullptr;
+}
+
 // One question on the stage where the pager puts it.
 struct OnStage {
     Harness h;
@@ -63,14 +73,7 @@ struct OnStage {
         return hit;
     }
     std::vector<std::string> sounds() { return h.takeSounds(); }
-    TextObject* firstChoice() {
-        if (q->t1) return q->t1.get();
-        // The unnamed first choice: the green text on the first row.
-        for (auto& c : q->children())
-            if (auto* t = dynamic_cast<ScriptableText*>(c.get()))
-                if (t->name().empty() && std::fabs(t->y() + t->metrics().baseline - L::kRowBaseline[0]) < 0.5) return t;
-        return nullptr;
-    }
+    TextObject* firstChoice() { return firstChoiceOf(*q); }
 };
 
 bool away(DisplayObject* o, bool alsoY) { return o->x() == -800 && (!alsoY || o->y() == -800); }
@@ -329,9 +332,12 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
             if (dynamic_cast<TextObject*>(q.children()[i].get())) highestText = i;
         }
         EXPECT_LT(highestText, lowestButton);
+        const auto rowOf = choice::rowsOf(q.member());
+        StateButton* byRow[3] = {};
         for (int i = 0; i < 3; ++i) {
             const Rect c = onStage(choices[i]), b = onStage(buttons[i]);
-            EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline, choice::marksOn(e.step).rows[i], 0.01);
+            byRow[rowOf[size_t(i)]] = buttons[i];
+            EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline, choice::marksOn(e.step).rows[rowOf[size_t(i)]], 0.01);
             EXPECT_LE(choices[i]->metrics().inkWidth, c.w + 0.5);
             const double lines = choices[i]->metrics().lines * 25 * 1.096;
             EXPECT_TRUE(b.x <= c.x + c.w - choices[i]->metrics().inkWidth && c.x + c.w <= b.x + b.w &&
@@ -339,7 +345,10 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
                 << "button " << i << " does not cover its choice";
             EXPECT_GE(b.h, 48);
             EXPECT_EQ(r.h.stage->hitTestStage(b.x + b.w / 2, b.y + b.h / 2), buttons[i]);
-            if (i > 0) EXPECT_GE(b.y - (onStage(buttons[i - 1]).y + onStage(buttons[i - 1]).h), 20) << "buttons close up";
+        }
+        for (int row = 1; row < 3; ++row) {
+            const Rect above = onStage(byRow[row - 1]), b = onStage(byRow[row]);
+            EXPECT_GE(b.y - (above.y + above.h), 20) << "buttons close up";
         }
         // Taken away, every button and the blank lie wholly off the screen.
         r.press("q1b");
@@ -542,10 +551,11 @@ TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
         ASSERT_NE(first, nullptr);
         TextObject* choices[3] = {first, q->t2.get(), q->t3.get()};
         StateButton* buttons[3] = {q->q1a.get(), q->q1b.get(), q->q1c.get()};
-        const char* letters[3] = {"(أ)", "(ب)", "(ج)"};
+        const auto rowOf = choice::rowsOf(q->member());
         for (int i = 0; i < 3; ++i) {
-            auto shown = on(letters[i]);
-            ASSERT_EQ(shown.size(), 1u) << letters[i];
+            const char* letter = quiz::layout::kLetters[rowOf[size_t(i)]];
+            auto shown = on(letter);
+            ASSERT_EQ(shown.size(), 1u) << letter;
             const Rect l = onStage(shown[0]), c = onStage(choices[i]), b = onStage(buttons[i]);
             // On the choice's baseline, at the reading edge, as far from its choice as the
             // others, and on its button.
@@ -553,8 +563,8 @@ TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
             EXPECT_NEAR(shown[0]->y() + shown[0]->metrics().baseline, choices[i]->y() + q->y() + choices[i]->metrics().baseline,
                         0.5);
             EXPECT_NEAR(ls.x + ls.w, L::kLetterRight, 0.5);
-            EXPECT_NEAR(ls.x - (cs.x + cs.w), L::kLetterGap, 0.5) << letters[i] << " and its choice";
-            EXPECT_TRUE(b.x <= l.x && l.x + l.w <= b.x + b.w) << letters[i] << " off its button";
+            EXPECT_NEAR(ls.x - (cs.x + cs.w), L::kLetterGap, 0.5) << letter << " and its choice";
+            EXPECT_TRUE(b.x <= l.x && l.x + l.w <= b.x + b.w) << letter << " off its button";
         }
         auto stops = on(".");
         ASSERT_EQ(stops.size(), q->member().pagerStop ? 1u : 0u);
@@ -574,6 +584,89 @@ TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
         EXPECT_NEAR(stop.x + stop.w, end - L::kStopGap, 0.5);
         EXPECT_NEAR(stops[0]->y() + stops[0]->metrics().baseline, baseline, 0.5);
     }
+}
+
+// Were the right choice always beside the same letter, a pupil could score without reading.
+// Each step's right choice stands on the row its member's key gives, no letter is right much
+// more than a third of the time or three times running, and a press on a letter's row answers
+// for the choice on that row.
+TEST_F(ChoiceTest, TheRightChoiceStandsBesideItsKeyedLetterAndEachRowAnswersForItsChoice) {
+    Harness h;
+    auto pager = h.start<Question_23>();
+    auto question = [&]() -> ChoiceQuestion* {
+        for (auto& c : pager->children())
+            if (auto* cq = dynamic_cast<ChoiceQuestion*>(c.get())) return cq;
+        return nullptr;
+    };
+    auto letterAt = [&](size_t row) -> Point {
+        for (auto& c : pager->children())
+            if (auto* t = dynamic_cast<TextObject*>(c.get()); t && t->text() == quiz::layout::kLetters[row])
+                return stageCentre(t);
+        return {-1, -1};
+    };
+    const std::string tryAgain = "حاول مرة اخرى";
+    std::array<int, 3> rightOn{};
+    int run = 0, lastRow = -1;
+    for (int step = 2; step <= 75; ++step) {
+        ASSERT_EQ(h.click("/button_22"), "/button_22");
+        if (step < 41) continue;
+        SCOPED_TRACE("step " + std::to_string(step));
+        ChoiceQuestion* q = question();
+        ASSERT_NE(q, nullptr);
+        TextObject* first = firstChoiceOf(*q);
+        ASSERT_NE(first, nullptr);
+        // Which choice stands on each letter's row, by baselines.
+        std::array<int, 3> choiceOn{-1, -1, -1};
+        for (size_t row = 0; row < 3; ++row) {
+            const Point l = letterAt(row);
+            ASSERT_GE(l.x, 0) << quiz::layout::kLetters[row];
+            TextObject* choices[3] = {first, q->t2.get(), q->t3.get()};
+            for (int i = 0; i < 3; ++i) {
+                const Rect c = onStage(choices[i]);
+                if (c.y <= l.y && l.y <= c.y + c.h) choiceOn[row] = i;
+            }
+        }
+        const int rightRow = int(std::find(choiceOn.begin(), choiceOn.end(), 0) - choiceOn.begin());
+        ASSERT_LT(rightRow, 3) << "the right choice stands beside no letter";
+        EXPECT_EQ(rightRow, q->member().rightRow);
+        ++rightOn[size_t(rightRow)];
+        run = rightRow == lastRow ? run + 1 : 1;
+        lastRow = rightRow;
+        EXPECT_LE(run, 2) << "the same letter three times running";
+
+        // The two wrong rows, pressed at their letters, dim their own choices; the answer shows
+        // after the second.
+        int wrongPressed = 0;
+        for (size_t row = 0; row < 3; ++row) {
+            if (int(row) == rightRow) continue;
+            const int c = choiceOn[row];
+            ASSERT_TRUE(c == 1 || c == 2);
+            const Point l = letterAt(row);
+            EXPECT_EQ(h.clickAt(l.x, l.y), pathOf(c == 1 ? q->q1b.get() : q->q1c.get()));
+            h.tick();
+            EXPECT_EQ((c == 1 ? q->t2 : q->t3)->alpha(), 0.5);
+            EXPECT_EQ(q->txt->text(), tryAgain);
+            EXPECT_EQ(q->yyy->alpha(), ++wrongPressed == 2 ? 1 : 0);
+        }
+        EXPECT_EQ(q->aa, 0);
+        EXPECT_EQ(h.takeSounds(), (std::vector<std::string>{"play wrong", "play wrong"}));
+        // Back and forth: the question comes again unanswered; its right row is pressed.
+        ASSERT_EQ(h.click("/button_23"), "/button_23");
+        ASSERT_EQ(h.click("/button_22"), "/button_22");
+        q = question();
+        ASSERT_NE(q, nullptr);
+        const Point l = letterAt(size_t(rightRow));
+        EXPECT_EQ(h.clickAt(l.x, l.y), pathOf(q->q1a.get()));
+        h.tick();
+        EXPECT_EQ(q->aa, 2);
+        EXPECT_EQ(q->txt->text(), "أحسنت");
+        EXPECT_EQ(q->yyy->alpha(), 1);
+        EXPECT_EQ(q->t2->alpha(), 0.5);
+        EXPECT_EQ(q->t3->alpha(), 0.5);
+        EXPECT_EQ(h.takeSounds(), std::vector<std::string>{"play true1"});
+    }
+    for (size_t row = 0; row < 3; ++row)
+        EXPECT_LE(rightOn[row], 14) << quiz::layout::kLetters[row] << " is right on " << rightOn[row] << " of 35 steps";
 }
 
 // A two-step clip standing in for the pager: the question on step 1, nothing on step 2.

@@ -1,5 +1,8 @@
 #include "quiz/choice/choice_members.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace choice {
 
 namespace {
@@ -194,11 +197,39 @@ std::vector<Member> build() {
     return t;
 }
 
+// The row of each step's right choice, steps 41 to 75: each letter is right about a third of
+// the time and never three times running, so that no letter pays to guess.
+constexpr int kFirstStep = 41;
+constexpr int kRightRows[35] = {
+    0, 1, 2, 0, 1, 1, 2, 0, 2, 2,  // 41-50
+    0, 2, 0, 2, 1, 0, 1, 0, 2, 0,  // 51-60
+    1, 0, 0, 1, 1, 0, 1, 2, 0, 1,  // 61-70
+    2, 1, 2, 1, 2,                 // 71-75
+};
+
+std::vector<Member> withRows(std::vector<Member> t) {
+    for (Member& m : t)
+        if (m.step >= kFirstStep && m.step < kFirstStep + int(std::size(kRightRows)))
+            m.rightRow = kRightRows[m.step - kFirstStep];
+    return t;
+}
+
 }  // namespace
 
 const std::vector<Member>& members() {
-    static const std::vector<Member> table = build();
+    static const std::vector<Member> table = withRows(build());
     return table;
+}
+
+std::array<size_t, 3> rowsOf(const Member& m) {
+    const size_t right = size_t(std::clamp(m.rightRow, 0, 2));
+    std::array<size_t, 3> rows{right, 0, 0};
+    size_t next = 0;
+    for (size_t i = 1; i < 3; ++i) {
+        if (next == right) ++next;
+        rows[i] = next++;
+    }
+    return rows;
 }
 
 const Member* memberOf(const std::string& className) {

@@ -45,6 +45,9 @@ struct Member {
     // choices[0] stands under q1a: the right one. firstNamed false leaves it without a name.
     std::array<Runs, 3> choices;
     bool firstNamed = true;
+    // The row (0 to 2, beside "(أ)", "(ب)" or "(ج)") of the right choice; the other two take the
+    // other rows in their order.
+    int rightRow = 0;
     Runs answer;  // as stored in yyy
     uint32_t answerColour = 0x990000;
     // Boxes of a right choice and answer that wrap; 0 keeps them single-line Point texts.
@@ -59,5 +62,8 @@ const std::vector<Member>& members();
 const Member* memberOf(const std::string& className);
 
 std::string plainText(const Runs& runs);
+
+// The row of each choice, choices[0] first.
+std::array<size_t, 3> rowsOf(const Member& m);
 
 }  // namespace choice

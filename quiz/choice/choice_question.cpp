@@ -187,18 +187,23 @@ Point laySentence(const Member& m, Texts& t) {
     return end;
 }
 
-// The choices beside the pager's letters, each a letter's gap from its own letter; a first
-// choice that wraps pushes the rows below it down. Returns the rows' baselines.
-std::array<double, 3> layChoices(Texts& t) {
-    std::array<double, 3> rows{L::kRowBaseline[0], L::kRowBaseline[1], L::kRowBaseline[2]};
-    const int extraLines = std::max(0, t.choices[0]->metrics().lines - 1);
-    for (size_t i = 1; i < 3; ++i) rows[i] += extraLines * 25 * kChoiceLine;
-    for (size_t i = 0; i < 3; ++i) {
-        auto letter = TextObject::point(quiz::layout::kLetters[i], quiz::layout::kLetterStyle);
-        const double letterEnd = layFrom(*letter, L::kLetterRight, rows[i]);
-        layFrom(*t.choices[i], letterEnd - L::kLetterGap, rows[i]);
+// The choices on their rows beside the pager's letters, each a letter's gap from its own
+// letter; a choice that wraps pushes the rows below it, and the feedback, down. Returns the
+// rows' baselines, from the top.
+std::array<double, 3> layChoices(const Member& m, Texts& t) {
+    const std::array<size_t, 3> rowOf = rowsOf(m);
+    std::array<ScriptableText*, 3> onRow{};
+    for (size_t i = 0; i < 3; ++i) onRow[rowOf[i]] = t.choices[i].get();
+    std::array<double, 3> rows{};
+    double pushed = 0;
+    for (size_t r = 0; r < 3; ++r) {
+        rows[r] = L::kRowBaseline[r] + pushed;
+        auto letter = TextObject::point(quiz::layout::kLetters[r], quiz::layout::kLetterStyle);
+        const double letterEnd = layFrom(*letter, L::kLetterRight, rows[r]);
+        layFrom(*onRow[r], letterEnd - L::kLetterGap, rows[r]);
+        pushed += std::max(0, onRow[r]->metrics().lines - 1) * 25 * kChoiceLine;
     }
-    t.feedback->at(L::kFeedbackCentreX - 72, L::kFeedbackTop + (rows[2] - L::kRowBaseline[2]));
+    t.feedback->at(L::kFeedbackCentreX - 72, L::kFeedbackTop + pushed);
     return rows;
 }
 
@@ -214,7 +219,7 @@ Marks marksOn(int step) {
     if (!m) return out;
     Texts t = makeTexts(*m);
     const Point end = laySentence(*m, t);
-    out.rows = layChoices(t);
+    out.rows = layChoices(*m, t);
     if (m->pagerStop) out.stop = end;
     return out;
 }
@@ -225,7 +230,7 @@ ChoiceQuestion::ChoiceQuestion(const Member& member) : member_(member) {
     for (auto& f : member_.fonts) registerFont(f);
     Texts t = makeTexts(member_);
     laySentence(member_, t);
-    const auto rows = layChoices(t);
+    const auto rows = layChoices(member_, t);
     t.answer->setAlpha(0);
 
     // Every text is handed to its placement as built: the clip has one frame.
@@ -257,8 +262,10 @@ std::string ChoiceQuestion::className() const {
     return member_.className.empty() ? "ChoiceQuestion" : member_.className;
 }
 
-// One button over each choice and its letter, all three as wide as the widest choice needs.
+// One button over each choice and its letter, on the choice's row, all three as wide as the
+// widest choice needs.
 void ChoiceQuestion::placeButtons(const std::array<Ptr<ScriptableText>, 3>& choices, const std::array<double, 3>& rows) {
+    const std::array<size_t, 3> rowOf = rowsOf(member_);
     const double right = L::kLetterRight + 12;
     double left = right - kMinButtonWidth;
     for (auto& c : choices) left = std::min(left, c->x() - 16);
@@ -267,8 +274,9 @@ void ChoiceQuestion::placeButtons(const std::array<Ptr<ScriptableText>, 3>& choi
         // A wrapping choice may run below its box.
         TextObject& c = *choices[i];
         const double lines = std::max(1, c.metrics().lines) * 25 * kChoiceLine;
-        const double top = rows[i] - 36;
-        const double bottom = std::max(rows[i] + 16, c.y() + std::max(c.height(), lines) + 6);
+        const double baseline = rows[rowOf[i]];
+        const double top = baseline - 36;
+        const double bottom = std::max(baseline + 16, c.y() + std::max(c.height(), lines) + 6);
         const double w = right - left, h = bottom - top;
         place<StateButton>(1, 1, names[i], [left, top, w, h](StateButton& b) {
             dressChoiceButton(b, w, h);
