@@ -1,8 +1,8 @@
 // The unit's program: no command line, no environment of its own.
-#include "sdl_app.h"
+#include "common/sdl_app.h"
 
-#include "book/register.h"
 #include "app/unit.h"
+#include "book/register.h"
 
 int main() {
     // Root classes of the movie files that the unit loads at run time.

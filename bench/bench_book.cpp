@@ -3,14 +3,14 @@
 // soon the tiles at the end show after a scroll there, the CPU time each takes (all threads) and
 // the process's peak memory, and how long a frame takes to draw while the page is dragged at the
 // largest zoom.
+#include "app/unit.h"
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/text_engine.h"
 #include "common/inspect.h"
 #include "common/render.h"
 #include "common/stage.h"
+#include "common/text_engine.h"
 #include "common/tile_list.h"
-#include "app/unit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,8 +85,10 @@ struct Unit {
         auto until = Clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (Clock::now() > until) return false;
-            if (stage.needsTicks()) stage.tick();
-            else std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (stage.needsTicks())
+                stage.tick();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return true;
     }
@@ -112,7 +114,14 @@ void BM_BookFramesTo(benchmark::State& state) {
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_BookFramesTo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BookFramesTo)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // From a scroll of the strip to its end, the first screen shown, to the frame by which every tile
 // in view there shows.
@@ -129,7 +138,8 @@ void BM_BookTilesAfterScrollToTheEnd(benchmark::State& state) {
         auto t0 = Clock::now();
         const double c0 = cpuSeconds();
         u.stage.pointerWheel(over.x, over.y, -double(book::kPageCount));
-        bool ok = tiles.scrollPosition() == tiles.maxScroll() && u.runUntil([&] { return Unit::tilesInView(u.viewer()); });
+        bool ok =
+            tiles.scrollPosition() == tiles.maxScroll() && u.runUntil([&] { return Unit::tilesInView(u.viewer()); });
         auto t1 = Clock::now();
         cpu += cpuSeconds() - c0;
         if (!ok) return state.SkipWithError("the tiles at the end did not show");
@@ -138,7 +148,12 @@ void BM_BookTilesAfterScrollToTheEnd(benchmark::State& state) {
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000 / double(state.iterations()));
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_BookTilesAfterScrollToTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BookTilesAfterScrollToTheEnd)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // One frame of the book screen while the page, zoomed to 5.3, follows the pointer; drawn full
 // screen on a display of range(0) by range(1) pixels.

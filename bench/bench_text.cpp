@@ -1,8 +1,8 @@
 // Drawing and laying out Arabic texts.
-#include "text_engine.h"
-#include "render.h"
-#include "stage.h"
-#include "text.h"
+#include "common/render.h"
+#include "common/stage.h"
+#include "common/text.h"
+#include "common/text_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +19,12 @@ bool fontsReady() {
 }
 
 const char* const kTexts[] = {
-    "جغرافيا", "الصف الثانى الثانوى", "ملخص الوحدة", "أسئلة على الوحدة", "تعليمات", " الكتاب المدرسى",
-    ".الوحدة", "(أ)", "الوحـدة الثالثة", "أحسنت", "حاول مرة اخرى", ": اختـــر الإجابة الصحيحة",
+    "جغرافيا",         "الصف الثانى الثانوى",
+    "ملخص الوحدة",     "أسئلة على الوحدة",
+    "تعليمات",         " الكتاب المدرسى",
+    ".الوحدة",         "(أ)",
+    "الوحـدة الثالثة", "أحسنت",
+    "حاول مرة اخرى",   ": اختـــر الإجابة الصحيحة",
 };
 
 // A 60-character sentence.

@@ -63,7 +63,9 @@ enum class Icon { Next, Prev, ZoomIn, ZoomOut, Reset };
 void magnifier(Shape& s, double cx, double cy, double r, uint32_t colour) {
     s.ellipse(cx, cy, r, r, {0x00000000, 0, colour, 9});
     const double d = r * 0.72;
-    s.polygon({{cx + d, cy + d - 6}, {cx + d + 6, cy + d}, {cx + r * 1.9 + 4, cy + r * 1.9 - 2},
+    s.polygon({{cx + d, cy + d - 6},
+               {cx + d + 6, cy + d},
+               {cx + r * 1.9 + 4, cy + r * 1.9 - 2},
                {cx + r * 1.9 - 2, cy + r * 1.9 + 4}},
               {colour, 0, colour, 8});
 }
@@ -73,13 +75,23 @@ Ptr<Shape> iconShape(Icon icon, double w, double h, uint32_t colour) {
     const double cx = w / 2, cy = h * 0.4;
     switch (icon) {
         case Icon::Next:  // forward in an Arabic book is leftwards
-            s->polygon({{cx - 52, cy}, {cx + 4, cy - 46}, {cx + 4, cy - 18}, {cx + 50, cy - 18}, {cx + 50, cy + 18},
-                        {cx + 4, cy + 18}, {cx + 4, cy + 46}},
+            s->polygon({{cx - 52, cy},
+                        {cx + 4, cy - 46},
+                        {cx + 4, cy - 18},
+                        {cx + 50, cy - 18},
+                        {cx + 50, cy + 18},
+                        {cx + 4, cy + 18},
+                        {cx + 4, cy + 46}},
                        {colour, 0, colour, 2});
             break;
         case Icon::Prev:
-            s->polygon({{cx + 52, cy}, {cx - 4, cy - 46}, {cx - 4, cy - 18}, {cx - 50, cy - 18}, {cx - 50, cy + 18},
-                        {cx - 4, cy + 18}, {cx - 4, cy + 46}},
+            s->polygon({{cx + 52, cy},
+                        {cx - 4, cy - 46},
+                        {cx - 4, cy - 18},
+                        {cx - 50, cy - 18},
+                        {cx - 50, cy + 18},
+                        {cx - 4, cy + 18},
+                        {cx - 4, cy + 46}},
                        {colour, 0, colour, 2});
             break;
         case Icon::ZoomIn:
@@ -331,8 +343,10 @@ void BookViewer::fl_prevSlide() {
 void BookViewer::fl_doTransition() {
     Stage* s = stage();
     if (!s) return;
-    if (transitionType == "Fade") s->fadeIn(imageHolder, kFadeSeconds);
-    else trace("BookViewer: unknown transition \"" + transitionType + "\"");
+    if (transitionType == "Fade")
+        s->fadeIn(imageHolder, kFadeSeconds);
+    else
+        trace("BookViewer: unknown transition \"" + transitionType + "\"");
 }
 
 void BookViewer::fl_MouseClickHandler(Event&) {

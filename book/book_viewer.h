@@ -72,11 +72,11 @@ public:
     void fl_prevSlide();
     void fl_doTransition();
 
-    void fl_MouseClickHandler(Event&);     // zoom in
-    void fl_MouseClickHandlermg(Event&);   // drag start
-    void fl_MouseClickHandlern(Event&);    // drag end
-    void fl_MouseClickHandler_5(Event&);   // zoom out
-    void fl_MouseClickHandlermr(Event&);   // zoom reset
+    void fl_MouseClickHandler(Event&);    // zoom in
+    void fl_MouseClickHandlermg(Event&);  // drag start
+    void fl_MouseClickHandlern(Event&);   // drag end
+    void fl_MouseClickHandler_5(Event&);  // zoom out
+    void fl_MouseClickHandlermr(Event&);  // zoom reset
 
 private:
     void frame1();

@@ -6,7 +6,8 @@ void registerBookClasses() {
     registerMovieClass(book::kViewerClass, [](const std::shared_ptr<const MovieAssets>&) {
         return Ptr<DisplayObject>(create<BookViewer>());
     });
-    registerMovieClass(book::kPageClass, [](const std::shared_ptr<const MovieAssets>& assets) {
-        return Ptr<DisplayObject>(create<BookPage>(assets));
-    }, MovieKind::Pictures);
+    registerMovieClass(
+        book::kPageClass,
+        [](const std::shared_ptr<const MovieAssets>& assets) { return Ptr<DisplayObject>(create<BookPage>(assets)); },
+        MovieKind::Pictures);
 }

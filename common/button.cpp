@@ -1,4 +1,4 @@
-#include "button.h"
+#include "common/button.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Button with up, over, down and hit looks, picked from hover and press.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 enum Look : unsigned {
     LookUp = 1,

@@ -1,4 +1,4 @@
-#include "clip.h"
+#include "common/clip.h"
 
 #include <algorithm>
 
@@ -51,9 +51,7 @@ std::optional<std::string> Clip::currentLabel() const {
     return best;
 }
 
-void Clip::play() {
-    playing_ = true;
-}
+void Clip::play() { playing_ = true; }
 
 void Clip::stop() { playing_ = false; }
 
@@ -123,8 +121,10 @@ void Clip::requestMove(int frame, bool play) {
 
 void Clip::advance() {
     if (!playing_ || totalFrames_ <= 1 || currentFrame_ == 0) return;
-    if (currentFrame_ < totalFrames_) moveTo(currentFrame_ + 1, Move::Step);
-    else moveTo(1, Move::Jump);
+    if (currentFrame_ < totalFrames_)
+        moveTo(currentFrame_ + 1, Move::Step);
+    else
+        moveTo(1, Move::Jump);
 }
 
 void Clip::moveTo(int frame, Move how) {

@@ -2,7 +2,7 @@
 // that put children on ranges of frames.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 #include <map>
 #include <optional>

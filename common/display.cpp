@@ -1,4 +1,4 @@
-#include "display.h"
+#include "common/display.h"
 
 #include <cxxabi.h>
 
@@ -69,11 +69,11 @@ std::string demangle(const char* mangled) {
 
 std::string DisplayObject::className() const { return demangle(typeid(*this).name()); }
 
-#define SETTER(fn, field)             \
+#define SETTER(fn, field)              \
     void DisplayObject::fn(double v) { \
-        if (field == v) return;       \
-        field = v;                    \
-        invalidate();                 \
+        if (field == v) return;        \
+        field = v;                     \
+        invalidate();                  \
     }
 SETTER(setScaleX, scaleX_)
 SETTER(setScaleY, scaleY_)
@@ -164,7 +164,8 @@ void DisplayObject::purgeListeners() const {
 }
 
 void DisplayObject::removeListener(EventType type, const void* owner, const std::string& fnKey) {
-    std::erase_if(listeners_, [&](const Listener& l) { return l.type == type && l.owner == owner && l.fnKey == fnKey; });
+    std::erase_if(listeners_,
+                  [&](const Listener& l) { return l.type == type && l.owner == owner && l.fnKey == fnKey; });
 }
 
 bool DisplayObject::hasEventListener(EventType type) const { return listenerCount(type) > 0; }
@@ -337,8 +338,7 @@ Shape& Shape::polyline(std::vector<Point> pts, ShapeStyle s) {
 
 static Rect itemBounds(const Shape::Item& it) {
     switch (it.kind) {
-        case Shape::Kind::Rect:
-            return {it.pts[0].x, it.pts[0].y, it.pts[1].x, it.pts[1].y};
+        case Shape::Kind::Rect: return {it.pts[0].x, it.pts[0].y, it.pts[1].x, it.pts[1].y};
         case Shape::Kind::Ellipse:
             return {it.pts[0].x - it.pts[1].x, it.pts[0].y - it.pts[1].y, 2 * it.pts[1].x, 2 * it.pts[1].y};
         default: {

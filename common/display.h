@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <typeindex>
+#include <vector>
 
-#include "trace.h"
+#include "common/trace.h"
 
 template <class T>
 using Ptr = std::shared_ptr<T>;
@@ -79,7 +79,7 @@ public:
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
     double rotation() const { return rotation_; }  // degrees, clockwise
-    double alpha() const { return alpha_; }         // kept exactly as set
+    double alpha() const { return alpha_; }        // kept exactly as set
     bool visible() const { return visible_; }
 
     void setX(double v);
@@ -87,7 +87,10 @@ public:
     void setPosition(double px, double py);
     void setScaleX(double v);
     void setScaleY(double v);
-    void setScale(double v) { setScaleX(v); setScaleY(v); }
+    void setScale(double v) {
+        setScaleX(v);
+        setScaleY(v);
+    }
     void setRotation(double deg);
     void setAlpha(double v);
     void setVisible(bool v);
@@ -233,9 +236,9 @@ protected:
 
 // Vector artwork drawn in code.
 struct ShapeStyle {
-    uint32_t fill = 0;             // 0xAARRGGBB; alpha 0 means no fill
-    uint32_t fillBottom = 0;       // when its alpha is not 0: vertical gradient from fill to this
-    uint32_t stroke = 0;           // 0xAARRGGBB; alpha 0 means no stroke
+    uint32_t fill = 0;        // 0xAARRGGBB; alpha 0 means no fill
+    uint32_t fillBottom = 0;  // when its alpha is not 0: vertical gradient from fill to this
+    uint32_t stroke = 0;      // 0xAARRGGBB; alpha 0 means no stroke
     double strokeWidth = 1;
 };
 

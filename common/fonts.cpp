@@ -1,6 +1,6 @@
-#include "fonts.h"
+#include "common/fonts.h"
 
-#include "display.h"
+#include "common/display.h"
 
 #include <set>
 

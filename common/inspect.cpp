@@ -1,7 +1,7 @@
-#include "inspect.h"
+#include "common/inspect.h"
 
-#include "clip.h"
-#include "text.h"
+#include "common/clip.h"
+#include "common/text.h"
 
 #include <cstdio>
 #include <sstream>

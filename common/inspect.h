@@ -1,7 +1,7 @@
 // Paths and listings of the display tree, for the driver and the tests.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 // "/" for the root; a child's path is its parent's, "/" unless the parent is the root, and its
 // instance name, or "#<index among its siblings>" when it has none: "/button_1", "/mbk/#0".

@@ -1,8 +1,8 @@
 // Small helpers that the unit's screens share for placing texts and dressing buttons.
 #pragma once
 
-#include "display.h"
-#include "text.h"
+#include "common/display.h"
+#include "common/text.h"
 
 #include <string>
 #include <vector>

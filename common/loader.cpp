@@ -1,7 +1,7 @@
-#include "loader.h"
+#include "common/loader.h"
 
-#include "movie_file.h"
-#include "stage.h"
+#include "common/movie_file.h"
+#include "common/stage.h"
 
 #include <algorithm>
 
@@ -37,9 +37,8 @@ void work(const LoadJob& job, const WorkTicket& ticket, const void* owner) {
         read.reset();
         // Posted even when cancelled meanwhile: the main thread drops it, and stays the only
         // place that decides.
-        job.mailbox->post([deliver = job.deliver, assets = std::move(assets), error = std::move(error)] {
-            deliver(assets, error);
-        });
+        job.mailbox->post(
+            [deliver = job.deliver, assets = std::move(assets), error = std::move(error)] { deliver(assets, error); });
     }
 }
 
@@ -110,7 +109,8 @@ void Loader::load(const URLRequest& request) {
     job.url = url_;
     job.mailbox = box;
     job.deliver = [self, gen = generation_](std::shared_ptr<const MovieAssets> assets, std::string error) {
-        if (auto strong = self.lock()) static_cast<Loader*>(strong.get())->finish(gen, std::move(assets), std::move(error));
+        if (auto strong = self.lock())
+            static_cast<Loader*>(strong.get())->finish(gen, std::move(assets), std::move(error));
     };
     box->pendingLoads.fetch_add(1);
     // The count goes down after the post, so that a waiting driver sees either a load under way

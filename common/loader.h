@@ -1,9 +1,9 @@
 // Loads a movie file in the background and shows its root object.
 #pragma once
 
-#include "display.h"
-#include "movie_classes.h"
-#include "work_pool.h"
+#include "common/display.h"
+#include "common/movie_classes.h"
+#include "common/work_pool.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // What a movie file holds once read: its root class, size and decoded pictures.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 #include <map>
 #include <memory>

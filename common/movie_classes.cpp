@@ -1,4 +1,4 @@
-#include "movie_classes.h"
+#include "common/movie_classes.h"
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
 // Root classes that movie files may name, registered by the program at start-up.
 #pragma once
 
-#include "movie_assets.h"
+#include "common/movie_assets.h"
 
 #include <functional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "movie_file.h"
+#include "common/movie_file.h"
 
-#include "png_decode.h"
+#include "common/png_decode.h"
 
 #include <fcntl.h>
-#include <pugixml.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -231,8 +231,8 @@ private:
     // Extra fields: at most a few bytes, each field whole, none of them 64-bit sizes.
     bool checkExtra(const unsigned char* x, size_t length, const std::string& name, std::string& error) const {
         if (length > limits_.extraBytes) {
-            error = "entry \"" + name + "\" has more than " + std::to_string(limits_.extraBytes) +
-                    " bytes of extra fields";
+            error =
+                "entry \"" + name + "\" has more than " + std::to_string(limits_.extraBytes) + " bytes of extra fields";
             return false;
         }
         for (size_t q = 0; q < length;) {
@@ -262,7 +262,8 @@ private:
         if (offset + 30 > cdOffset || !in_.read(offset, 30, head)) return mismatch();
         const auto* l = reinterpret_cast<const unsigned char*>(head.data());
         const size_t nameLen = le16(l + 26), extraLen = le16(l + 28);
-        if (le32(l) != 0x04034b50u || nameLen != name.size() || offset + 30 + nameLen + extraLen + compressed > cdOffset)
+        if (le32(l) != 0x04034b50u || nameLen != name.size() ||
+            offset + 30 + nameLen + extraLen + compressed > cdOffset)
             return mismatch();
         // Version needed, method, and modification time and date.
         if (le16(l + 4) > le16(c + 6) || le16(l + 8) != le16(c + 10) || le32(l + 10) != le32(c + 12)) return mismatch();
@@ -317,7 +318,9 @@ int openMovieFile(const std::filesystem::path& file, std::string& error) {
         ::close(dir.fd);
         dir.fd = next;
     }
-    int fd = parts.empty() ? -1 : ::openat(dir.fd, parts.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    int fd = parts.empty()
+                 ? -1
+                 : ::openat(dir.fd, parts.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) error = parts.empty() ? "file not found" : openFailure(errno, file);
     return fd;
 }
@@ -448,7 +451,8 @@ private:
                 error = "encrypted entry \"" + name + "\"";
                 return false;
             }
-            if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE) {
+            if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE &&
+                st.comp_method != ZIP_CM_DEFLATE) {
                 error = "entry \"" + name + "\" uses an unsupported compression";
                 return false;
             }
@@ -745,7 +749,8 @@ bool writeMovieFile(const std::filesystem::path& file, const std::string& rootCl
     std::vector<std::string> files;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const auto& p = pictures[i];
-        if (!plainName(p.name, 128) || !names.insert(p.name).second) return fail("bad or repeated picture name \"" + p.name + "\"");
+        if (!plainName(p.name, 128) || !names.insert(p.name).second)
+            return fail("bad or repeated picture name \"" + p.name + "\"");
         if (p.png.size() > limits.entryBytes) return fail("picture \"" + p.name + "\" is too large");
         files.push_back("pics/" + std::to_string(i + 1) + ".png");
         pugi::xml_node pic = movie.append_child("picture");

@@ -8,8 +8,8 @@
 // are only ever looked up inside the archive, and no entry is read past its limit.
 #pragma once
 
-#include "movie_classes.h"
-#include "movie_limits.h"
+#include "common/movie_classes.h"
+#include "common/movie_limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,8 @@ std::shared_ptr<const MovieAssets> readMovieBytes(std::string_view bytes, std::s
 // first picture (for a thumbnail, which shows one picture).
 std::shared_ptr<const MovieAssets> readMoviePicture(const std::filesystem::path& file,
                                                     const std::vector<std::string>& preferred, std::string& error,
-                                                    const MovieLimits& limits = {}, const MovieProgress& keepGoing = {});
+                                                    const MovieLimits& limits = {},
+                                                    const MovieProgress& keepGoing = {});
 
 struct MoviePicture {
     std::string name;
@@ -48,5 +49,5 @@ struct MoviePicture {
 };
 
 // Writes a movie file (for tools and tests). The pictures are stored as "pics/<n>.png".
-bool writeMovieFile(const std::filesystem::path& file, const std::string& rootClass, double width,
-                    double height, const std::vector<MoviePicture>& pictures, std::string* error = nullptr);
+bool writeMovieFile(const std::filesystem::path& file, const std::string& rootClass, double width, double height,
+                    const std::vector<MoviePicture>& pictures, std::string* error = nullptr);

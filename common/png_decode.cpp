@@ -1,8 +1,8 @@
 // libpng, read row by row from memory under limits of its own: the rows the header declares are
 // all that is inflated, and chunks the unit has no use for are skipped without decompressing.
-#include "png_decode.h"
+#include "common/png_decode.h"
 
-#include "movie_limits.h"
+#include "common/movie_limits.h"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 // header declares.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "render.h"
+#include "common/render.h"
 
-#include "stage.h"
-#include "text.h"
-#include "text_engine.h"
+#include "common/stage.h"
+#include "common/text.h"
+#include "common/text_engine.h"
 
 #include <cairo.h>
 
@@ -23,8 +23,8 @@ bool hasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
 // Cairo surface over an image's own pixels, kept in the image.
 cairo_surface_t* surfaceOf(const Image& img) {
     if (img.cache) return static_cast<cairo_surface_t*>(img.cache.get());
-    if (img.width <= 0 || img.height <= 0 || img.stride < img.width * 4 ||
-        img.stride % 4 != 0 || img.pixels.size() < size_t(img.stride) * size_t(img.height))
+    if (img.width <= 0 || img.height <= 0 || img.stride < img.width * 4 || img.stride % 4 != 0 ||
+        img.pixels.size() < size_t(img.stride) * size_t(img.height))
         return nullptr;
     cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<uint8_t*>(img.pixels.data()),
                                                              CAIRO_FORMAT_ARGB32, img.width, img.height, img.stride);
@@ -131,7 +131,7 @@ void drawPicture(cairo_t* cr, Picture& pic, double alpha) {
 struct Split {
     const DisplayObject* at = nullptr;
     bool over = false;
-    bool passed = false;  // `at` has been reached
+    bool passed = false;                     // `at` has been reached
     std::vector<const DisplayObject*> path;  // `at`'s ancestors
     // Whether to draw `obj`; notes reaching `at`.
     bool draws(const DisplayObject& obj) {
@@ -168,8 +168,8 @@ void drawChildren(cairo_t* cr, DisplayObject& obj, bool cull, Split* split) {
         obj.forEachChild(ChildWalk::Shown, [&](DisplayObject& c) {
             if (!c.visible()) return;
             // The split object and its ancestors are always visited, to be found.
-            const bool onPath = split && (&c == split->at || std::find(split->path.begin(), split->path.end(), &c) !=
-                                                                  split->path.end());
+            const bool onPath = split && (&c == split->at ||
+                                          std::find(split->path.begin(), split->path.end(), &c) != split->path.end());
             Rect b = c.localMatrix().applyBounds(c.localBounds());
             if (onPath || !b.intersect(shown).empty()) drawObject(cr, c, true, split);
         });
@@ -271,7 +271,7 @@ struct Renderer::DragLayers {
     uint64_t changes = 0;
     int width = 0, height = 0;
     double scale = 0, offsetX = 0, offsetY = 0;
-    Matrix drawn;  // the object's device matrix when drawn
+    Matrix drawn;           // the object's device matrix when drawn
     int left = 0, top = 0;  // where the object's layer stood then
     Surface under, object, over;
 };
@@ -305,10 +305,10 @@ bool Renderer::drawLayers(Stage& stage, DisplayObject& at, const Matrix& view, i
     std::optional<Matrix> m = layerMatrix(at, view);
     if (!m) return false;
     auto& L = layers_;
-    const bool same = L && L->stage.lock() == stage.mailbox() && L->at.lock().get() == &at && L->changes == stage.changes() &&
-                      L->width == width && L->height == height && L->scale == view.a && L->offsetX == view.tx &&
-                      L->offsetY == view.ty && L->drawn.a == m->a && L->drawn.b == m->b && L->drawn.c == m->c &&
-                      L->drawn.d == m->d;
+    const bool same = L && L->stage.lock() == stage.mailbox() && L->at.lock().get() == &at &&
+                      L->changes == stage.changes() && L->width == width && L->height == height && L->scale == view.a &&
+                      L->offsetX == view.tx && L->offsetY == view.ty && L->drawn.a == m->a && L->drawn.b == m->b &&
+                      L->drawn.c == m->c && L->drawn.d == m->d;
     if (same) return true;
     // Only once the rest has stood still for a frame: a picture that changes every frame is drawn
     // in place, at no extra cost.
@@ -370,8 +370,8 @@ bool Renderer::drawLayers(Stage& stage, DisplayObject& at, const Matrix& view, i
     return true;
 }
 
-void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int stride, double scale,
-                      double offsetX, double offsetY) {
+void Renderer::render(Stage& stage, uint8_t* pixels, int width, int height, int stride, double scale, double offsetX,
+                      double offsetY) {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4 || !(scale > 0)) {
         trace("render: bad target " + std::to_string(width) + "x" + std::to_string(height));
         return;

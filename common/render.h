@@ -1,7 +1,7 @@
 // Draws a stage's display tree into ARGB32 pixels, and a stage out to a PNG file.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 #include <cstddef>
 #include <cstdint>

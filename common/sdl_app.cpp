@@ -1,11 +1,11 @@
 // The program's window and frame loop: the stage drawn letterboxed at the output's real pixel
 // size, pointer input mapped back to stage pixels, and no work at all while nothing moves.
-#include "sdl_app.h"
+#include "common/sdl_app.h"
 
-#include "text_engine.h"
-#include "render.h"
-#include "sdl_audio.h"
-#include "sdl_platform.h"
+#include "common/render.h"
+#include "common/sdl_audio.h"
+#include "common/sdl_platform.h"
+#include "common/text_engine.h"
 
 #include <SDL2/SDL.h>
 
@@ -62,8 +62,8 @@ public:
 
     void draw() {
         resize();
-        renderer2d_.render(stage_, reinterpret_cast<uint8_t*>(pixels_.data()), outW_, outH_, outW_ * 4,
-                           fit_.scale, fit_.offsetX, fit_.offsetY);
+        renderer2d_.render(stage_, reinterpret_cast<uint8_t*>(pixels_.data()), outW_, outH_, outW_ * 4, fit_.scale,
+                           fit_.offsetX, fit_.offsetY);
         if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels_.data(), outW_ * 4);
         present();
     }
@@ -110,48 +110,47 @@ public:
     // Whether the event was pointer input.
     bool handle(const SDL_Event& ev) {
         switch (ev.type) {
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
-            at(window_.toStage(ev.motion.x, ev.motion.y), &Stage::pointerMove);
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
-            at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerDown);
-            return true;
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
-            at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerUp);
-            return true;
-        case SDL_MOUSEWHEEL: {
-            if (ev.wheel.which == SDL_TOUCH_MOUSEID) return true;
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            double notches = ev.wheel.y;
-            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            Point p = window_.toStage(mx, my);
-            stage_.pointerWheel(p.x, p.y, notches);
-            return true;
-        }
-        case SDL_FINGERDOWN:
-            // One finger at a time drives the pointer; others are ignored until it lifts.
-            if (fingerDown_) return true;
-            fingerDown_ = true;
-            finger_ = ev.tfinger.fingerId;
-            at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerDown);
-            return true;
-        case SDL_FINGERMOTION:
-            if (!fingerDown_ || finger_ != ev.tfinger.fingerId) return true;
-            at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerMove);
-            return true;
-        case SDL_FINGERUP:
-            if (!fingerDown_ || finger_ != ev.tfinger.fingerId) return true;
-            fingerDown_ = false;
-            at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerUp);
-            // Touch has no hover: nothing stays lit once the finger is gone.
-            leave();
-            return true;
-        default:
-            return false;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
+                at(window_.toStage(ev.motion.x, ev.motion.y), &Stage::pointerMove);
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
+                at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerDown);
+                return true;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
+                at(window_.toStage(ev.button.x, ev.button.y), &Stage::pointerUp);
+                return true;
+            case SDL_MOUSEWHEEL: {
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID) return true;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                double notches = ev.wheel.y;
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                Point p = window_.toStage(mx, my);
+                stage_.pointerWheel(p.x, p.y, notches);
+                return true;
+            }
+            case SDL_FINGERDOWN:
+                // One finger at a time drives the pointer; others are ignored until it lifts.
+                if (fingerDown_) return true;
+                fingerDown_ = true;
+                finger_ = ev.tfinger.fingerId;
+                at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerDown);
+                return true;
+            case SDL_FINGERMOTION:
+                if (!fingerDown_ || finger_ != ev.tfinger.fingerId) return true;
+                at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerMove);
+                return true;
+            case SDL_FINGERUP:
+                if (!fingerDown_ || finger_ != ev.tfinger.fingerId) return true;
+                fingerDown_ = false;
+                at(window_.touchToStage(ev.tfinger.x, ev.tfinger.y), &Stage::pointerUp);
+                // Touch has no hover: nothing stays lit once the finger is gone.
+                leave();
+                return true;
+            default: return false;
         }
     }
 
@@ -251,18 +250,13 @@ private:
         }
         if (pointer_.handle(ev) || ev.type != SDL_WINDOWEVENT) return;
         switch (ev.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            stage_.invalidate();
-            break;
-        case SDL_WINDOWEVENT_LEAVE:
-            pointer_.leave();
-            break;
-        default:
-            break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: stage_.invalidate(); break;
+            case SDL_WINDOWEVENT_LEAVE: pointer_.leave(); break;
+            default: break;
         }
     }
 

@@ -1,7 +1,7 @@
 // Sound on SDL2_mixer, with the two feedback sounds synthesised at start-up.
-#include "sdl_audio.h"
+#include "common/sdl_audio.h"
 
-#include "trace.h"
+#include "common/trace.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -41,7 +41,9 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 std::vector<float> chime(int rate) {
     const double len = 0.5;
     std::vector<float> out(static_cast<size_t>(len * rate));
-    struct Note { double start, freq, gain; };
+    struct Note {
+        double start, freq, gain;
+    };
     const Note notes[] = {{0.0, 1318.5, 0.55}, {0.09, 1975.5, 0.45}};
     for (size_t i = 0; i < out.size(); ++i) {
         double t = double(i) / rate, v = 0;

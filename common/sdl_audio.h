@@ -1,7 +1,7 @@
 // Sound on SDL2_mixer, with the two feedback sounds synthesised at start-up.
 #pragma once
 
-#include "services.h"
+#include "common/services.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 // Platform services on SDL2.
-#include "sdl_platform.h"
+#include "common/sdl_platform.h"
 
-#include "trace.h"
+#include "common/trace.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 // Platform services on SDL2: full screen, the system's name, the two exit routes and cursors.
 #pragma once
 
-#include "services.h"
+#include "common/services.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "stage.h"
+#include "common/stage.h"
 
-#include "button.h"
+#include "common/button.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 std::mutex activeMu;
@@ -307,13 +307,17 @@ void Stage::placeChanged(const DisplayObject* o) {
 }
 
 void DisplayObject::stopAllSounds() {
-    if (Stage* s = stage()) s->audio().stopAll();
-    else trace("stopAllSounds: object is not on the stage");
+    if (Stage* s = stage())
+        s->audio().stopAll();
+    else
+        trace("stopAllSounds: object is not on the stage");
 }
 
 void DisplayObject::playSound(const std::string& asset) {
-    if (Stage* s = stage()) s->audio().play(asset);
-    else trace("playSound " + asset + ": object is not on the stage");
+    if (Stage* s = stage())
+        s->audio().play(asset);
+    else
+        trace("playSound " + asset + ": object is not on the stage");
 }
 
 static std::filesystem::path& programDirSlot() {

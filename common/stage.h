@@ -2,8 +2,8 @@
 // events, runs fades and drags, and attaches finished background loads.
 #pragma once
 
-#include "clip.h"
-#include "services.h"
+#include "common/clip.h"
+#include "common/services.h"
 
 #include <atomic>
 #include <deque>

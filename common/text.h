@@ -1,15 +1,15 @@
 // Rich text objects. Texts are laid out left to right by force; stored Arabic strings rely on it.
 #pragma once
 
-#include "display.h"
+#include "common/display.h"
 
 enum class TextKind { Point, Paragraph };
 enum class Align { Start, End, Centre };
 
 struct Span {
-    std::string text;           // UTF-8
-    std::string family;         // a font asset's family as the texts name it ("Simplified Arabic")
-    double size = 12;           // pixels
+    std::string text;    // UTF-8
+    std::string family;  // a font asset's family as the texts name it ("Simplified Arabic")
+    double size = 12;    // pixels
     bool bold = false;
     uint32_t colour = 0x000000;  // 0xRRGGBB
 };

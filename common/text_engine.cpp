@@ -1,7 +1,7 @@
 // Text engine on Pango, with a font map of its own that sees only the shipped fonts.
-#include "text_engine.h"
+#include "common/text_engine.h"
 
-#include "fonts.h"
+#include "common/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -40,7 +40,7 @@ struct TextCache {
     uint64_t generation = 0, revision = 0;
     std::vector<ParagraphLayout> paragraphs;
     TextMetrics metrics;
-    Rect paintBounds;                // ink and logical extents together, own pixels
+    Rect paintBounds;                  // ink and logical extents together, own pixels
     std::vector<CachedPixels> pixels;  // newest last
     ~TextCache() {
         for (auto& p : pixels) cairo_surface_destroy(p.surface);

@@ -2,7 +2,7 @@
 // side for the renderer.
 #pragma once
 
-#include "text.h"
+#include "common/text.h"
 
 #include <cairo.h>
 
@@ -19,8 +19,7 @@ struct FaceRun {
     std::string text;  // the run's UTF-8 text
     std::string face;  // family of the font used
 };
-std::vector<FaceRun> facesUsed(const std::string& text, const std::string& family, double size = 25,
-                               bool bold = false);
+std::vector<FaceRun> facesUsed(const std::string& text, const std::string& family, double size = 25, bool bold = false);
 
 // Draws a text with its top-left at the user-space origin of cr. Texts under a plain scale are
 // painted from pixels cached at that device scale; others are drawn as outlines.

@@ -1,7 +1,7 @@
-#include "thumbnail.h"
+#include "common/thumbnail.h"
 
-#include "loader.h"
-#include "movie_file.h"
+#include "common/loader.h"
+#include "common/movie_file.h"
 
 #include <cairo.h>
 
@@ -37,8 +37,10 @@ void work(const Job& job, const WorkTicket& ticket, const void* lane) {
         auto pic = assets->pictures.empty() ? nullptr : assets->pictures.begin()->second;
         if (!movieClassShowsPicturesOnly(assets->rootClass))
             error = "class " + assets->rootClass + " is not a movie of pictures";
-        else if (!pic) error = "the movie holds no picture";
-        else if (!(small = shrinkToFit(*pic, job.maxW, job.maxH))) error = "the picture cannot be shrunk";
+        else if (!pic)
+            error = "the movie holds no picture";
+        else if (!(small = shrinkToFit(*pic, job.maxW, job.maxH)))
+            error = "the picture cannot be shrunk";
         // The movie and its full-size picture go here, on this thread.
     }
     tell(LoadEvent::Kind::End, 0);

@@ -1,8 +1,8 @@
 // Thumbnails of movie files: read and shrunk in the background, only the small copy kept.
 #pragma once
 
-#include "stage.h"
-#include "work_pool.h"
+#include "common/stage.h"
+#include "common/work_pool.h"
 
 #include <functional>
 #include <memory>

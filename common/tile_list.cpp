@@ -1,7 +1,7 @@
-#include "tile_list.h"
+#include "common/tile_list.h"
 
-#include "stage.h"
-#include "thumbnail.h"
+#include "common/stage.h"
+#include "common/thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +76,10 @@ void ThumbnailTile::setSelected(bool s) {
     // Redrawn in place: the shape keeps its place in the paint order.
     auto fresh = create<Shape>();
     const double w = tileWidth(layout_), h = tileHeight(layout_);
-    if (s) fresh->rect(2, 2, w - 4, h - 4, {kSelectedFill, 0, kSelectedEdge, 4}, 8);
-    else fresh->rect(0.5, 0.5, w - 1, h - 1, {kTileFill, 0, kTileEdge, 1}, 8);
+    if (s)
+        fresh->rect(2, 2, w - 4, h - 4, {kSelectedFill, 0, kSelectedEdge, 4}, 8);
+    else
+        fresh->rect(0.5, 0.5, w - 1, h - 1, {kTileFill, 0, kTileEdge, 1}, 8);
     removeChild(frame_);
     frame_ = fresh;
     addChildAt(frame_, 0);
@@ -107,18 +109,19 @@ void ThumbnailTile::want(WorkUrgency urgency) {
     int ph = std::max(1, int(std::ceil(layout_.thumbHeight * scale)));
     WeakPtr<DisplayObject> self = weak_from_this();
     std::string source = source_;
-    loadThumbnail(lane_, box, source_, pw, ph, alive_, [self, source](std::shared_ptr<const Image> img, const std::string& error) {
-        auto strong = self.lock();
-        if (!strong) return;
-        auto* tile = static_cast<ThumbnailTile*>(strong.get());
-        if (tile->source_ != source) return;
-        if (img) {
-            tile->showThumbnail(std::move(img));
-        } else {
-            trace("thumbnail: cannot show \"" + source + "\": " + error);
-            tile->fail();
-        }
-    });
+    loadThumbnail(lane_, box, source_, pw, ph, alive_,
+                  [self, source](std::shared_ptr<const Image> img, const std::string& error) {
+                      auto strong = self.lock();
+                      if (!strong) return;
+                      auto* tile = static_cast<ThumbnailTile*>(strong.get());
+                      if (tile->source_ != source) return;
+                      if (img) {
+                          tile->showThumbnail(std::move(img));
+                      } else {
+                          trace("thumbnail: cannot show \"" + source + "\": " + error);
+                          tile->fail();
+                      }
+                  });
 }
 
 void ThumbnailTile::showThumbnail(std::shared_ptr<const Image> img) {
@@ -182,7 +185,8 @@ void TileList::setDataProvider(const std::vector<TileEntry>& entries) {
     tiles.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const TileEntry& e = entries[i];
-        if (i < tiles_.size() && i < entries_.size() && entries_[i].source == e.source && entries_[i].label == e.label) {
+        if (i < tiles_.size() && i < entries_.size() && entries_[i].source == e.source &&
+            entries_[i].label == e.label) {
             tiles.push_back(tiles_[i]);
             continue;
         }
@@ -206,8 +210,10 @@ void TileList::relayout() {
     const double tw = tileWidth(layout_), th = tileHeight(layout_), step = tileStep(layout_);
     for (size_t i = 0; i < tiles_.size(); ++i) {
         double along = layout_.gap + double(i) * step;
-        if (layout_.vertical) tiles_[i]->setPosition(std::max(0.0, (layout_.viewWidth - tw) / 2), along);
-        else tiles_[i]->setPosition(along, std::max(0.0, (layout_.viewHeight - th) / 2));
+        if (layout_.vertical)
+            tiles_[i]->setPosition(std::max(0.0, (layout_.viewWidth - tw) / 2), along);
+        else
+            tiles_[i]->setPosition(along, std::max(0.0, (layout_.viewHeight - th) / 2));
     }
     setScrollPosition(scroll_);
 }
@@ -221,8 +227,10 @@ double TileList::maxScroll() const {
 void TileList::setScrollPosition(double pos) {
     if (!std::isfinite(pos)) pos = 0;
     scroll_ = std::clamp(pos, 0.0, maxScroll());
-    if (layout_.vertical) strip_->setPosition(0, -scroll_);
-    else strip_->setPosition(-scroll_, 0);
+    if (layout_.vertical)
+        strip_->setPosition(0, -scroll_);
+    else
+        strip_->setPosition(-scroll_, 0);
     updateRequests();
 }
 
@@ -248,8 +256,10 @@ void TileList::scrollToIndex(int index) {
     const double step = tileStep(layout_);
     double start = layout_.gap + index * step, end = start + step - layout_.gap;
     double view = layout_.vertical ? layout_.viewHeight : layout_.viewWidth;
-    if (start - layout_.gap < scroll_) setScrollPosition(start - layout_.gap);
-    else if (end + layout_.gap > scroll_ + view) setScrollPosition(end + layout_.gap - view);
+    if (start - layout_.gap < scroll_)
+        setScrollPosition(start - layout_.gap);
+    else if (end + layout_.gap > scroll_ + view)
+        setScrollPosition(end + layout_.gap - view);
 }
 
 void TileList::setSelectedIndex(int index) {

@@ -3,9 +3,9 @@
 // drags the strip, or turns the wheel over it.
 #pragma once
 
-#include "display.h"
-#include "text.h"
-#include "work_pool.h"
+#include "common/display.h"
+#include "common/text.h"
+#include "common/work_pool.h"
 
 #include <memory>
 #include <string>
@@ -20,12 +20,12 @@ struct TileEntry {
 };
 
 struct TileLayout {
-    bool vertical = false;               // tiles one under another, else side by side
-    double viewWidth = 800, viewHeight = 200;  // the visible strip; tiles outside it are clipped
+    bool vertical = false;                       // tiles one under another, else side by side
+    double viewWidth = 800, viewHeight = 200;    // the visible strip; tiles outside it are clipped
     double thumbWidth = 120, thumbHeight = 160;  // a thumbnail's box; the picture fits inside it
-    double captionHeight = 30;           // below the thumbnail
-    double padding = 8;                  // around the thumbnail and caption, inside the tile
-    double gap = 10;                     // between tiles, and before the first
+    double captionHeight = 30;                   // below the thumbnail
+    double padding = 8;                          // around the thumbnail and caption, inside the tile
+    double gap = 10;                             // between tiles, and before the first
     TextStyle caption{"Arial", 16, false, 0x000066};
     // Thumbnails are decoded at the box size times this, for screens that show the list enlarged.
     double thumbnailScale = 1;

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "common/trace.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +30,18 @@ std::string escapeControls(const std::string& in) {
     for (size_t i = 0; i < in.size();) {
         unsigned char c = static_cast<unsigned char>(in[i]);
         if (c < 0x80) {
-            if (c == '\\') out += "\\\\";
-            else if (c == '\n') out += "\\n";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\t') out += "\\t";
-            else if (c < 0x20 || c == 0x7f) byte(c);
-            else out += char(c);
+            if (c == '\\')
+                out += "\\\\";
+            else if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else if (c < 0x20 || c == 0x7f)
+                byte(c);
+            else
+                out += char(c);
             ++i;
             continue;
         }
@@ -71,8 +77,10 @@ std::string escapeControls(const std::string& in) {
 
 void trace(const std::string& line) {
     std::string safe = escapeControls(line);
-    if (auto& s = traceSink()) s(safe);
-    else std::cerr << safe << std::endl;
+    if (auto& s = traceSink())
+        s(safe);
+    else
+        std::cerr << safe << std::endl;
 }
 
 void setTraceSink(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }

@@ -1,4 +1,4 @@
-#include "work_pool.h"
+#include "common/work_pool.h"
 
 #include <algorithm>
 #include <condition_variable>

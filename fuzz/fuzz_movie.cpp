@@ -1,5 +1,5 @@
 // Any bytes as a movie archive in memory.
-#include "movie_oracle.h"
+#include "fuzz/movie_oracle.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerFuzzMovieClass();

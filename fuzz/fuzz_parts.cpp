@@ -1,7 +1,7 @@
 // A movie's parts, zipped here into a sound archive, so that mutations reach the manifest checks
 // and the pictures rather than dying on the archive's checksums. The input is the manifest, then
 // each entry after the separator "\n@@\n" as its name, a line break and its data.
-#include "movie_oracle.h"
+#include "fuzz/movie_oracle.h"
 
 #include <zip.h>
 
@@ -26,8 +26,10 @@ std::vector<Part> split(std::string_view in) {
             parts.push_back({kMovieManifest, piece});
         } else {
             const size_t line = piece.find('\n');
-            if (line == std::string_view::npos) parts.push_back({std::to_string(i) + ".png", piece});
-            else parts.push_back({std::string(piece.substr(0, line)), piece.substr(line + 1)});
+            if (line == std::string_view::npos)
+                parts.push_back({std::to_string(i) + ".png", piece});
+            else
+                parts.push_back({std::string(piece.substr(0, line)), piece.substr(line + 1)});
         }
         if (cut == std::string_view::npos || parts.size() > MovieLimits{}.entries) return parts;
         in.remove_prefix(cut + kSeparator.size());
@@ -55,7 +57,8 @@ std::string zipped(const std::vector<Part>& parts) {
             }
             zip_set_file_compression(z, zip_uint64_t(at), ZIP_CM_STORE, 0);
         }
-        if (!ok || zip_close(z) != 0) zip_discard(z);
+        if (!ok || zip_close(z) != 0)
+            zip_discard(z);
         else if (zip_source_open(buffer) == 0) {
             zip_stat_t st;
             if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {

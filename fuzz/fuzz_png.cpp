@@ -1,6 +1,6 @@
 // Any bytes into the PNG decoder: it either refuses them with a reason or returns a picture of
 // the size its header declares.
-#include "png_decode.h"
+#include "common/png_decode.h"
 
 #include <cstdlib>
 

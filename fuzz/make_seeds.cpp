@@ -2,7 +2,7 @@
 // crafted files that once stalled or swelled the loader, and movies as parts for the fuzzer that
 // zips them itself.
 //   make-fuzz-seeds PNG_DIR MOVIE_DIR PARTS_DIR
-#include "movie_file.h"
+#include "common/movie_file.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -144,11 +144,12 @@ int main(int argc, char** argv) {
     const fs::path scratch = movieDir / "scratch.zip";
     const Bytes a = pictures[0].second, b = pictures[3].second;
     std::vector<std::pair<std::string, Bytes>> movies;
-    movies.push_back({"good", zipOf(scratch, {{"movie.xml", manifest({{"page", "pics/1.png"}, {"thumb", "pics/2.png"}})},
-                                               {"pics/1.png", a},
-                                               {"pics/2.png", b}})});
-    movies.push_back({"shared-picture", zipOf(scratch, {{"movie.xml", manifest({{"a", "p.png"}, {"b", "p.png"}})},
-                                                         {"p.png", a}})});
+    movies.push_back(
+        {"good", zipOf(scratch, {{"movie.xml", manifest({{"page", "pics/1.png"}, {"thumb", "pics/2.png"}})},
+                                 {"pics/1.png", a},
+                                 {"pics/2.png", b}})});
+    movies.push_back(
+        {"shared-picture", zipOf(scratch, {{"movie.xml", manifest({{"a", "p.png"}, {"b", "p.png"}})}, {"p.png", a}})});
     movies.push_back({"empty", ""});
     movies.push_back({"end-record-65535-entries", Bytes(64, 'x') + endRecord(65535, 65535u * 46, 0)});
     const Bytes good = movies[0].second;
@@ -161,8 +162,8 @@ int main(int argc, char** argv) {
     Bytes dup = zipOf(scratch, {{"movie.xml", manifest({{"page", "p.png"}})}, {"p.png", a}, {"q.png", a}});
     for (size_t at; (at = dup.find("q.png")) != Bytes::npos;) dup[at] = 'p';
     movies.push_back({"duplicate-entry", dup});
-    movies.push_back({"line-break-in-name", zipOf(scratch, {{"movie.xml", manifest({{"page", "a\nb.png"}})},
-                                                             {"a\nb.png", a}})});
+    movies.push_back(
+        {"line-break-in-name", zipOf(scratch, {{"movie.xml", manifest({{"page", "a\nb.png"}})}, {"a\nb.png", a}})});
     std::vector<std::pair<std::string, std::string>> many;
     std::vector<std::pair<std::string, Bytes>> huge, bombs;
     for (int i = 0; i < 5; ++i) {
@@ -178,10 +179,11 @@ int main(int argc, char** argv) {
     movies.push_back({"four-bombs", zipOf(scratch, bombs)});
     movies.push_back({"not-an-archive", Bytes(300, 'x')});
     // A page file that names the book's viewer as its class: a page holder refuses it.
-    movies.push_back({"page-naming-the-viewer",
-                      zipOf(scratch, {{"movie.xml", "<movie class=\"BookViewer\" width=\"852\" height=\"1206\">"
+    movies.push_back(
+        {"page-naming-the-viewer", zipOf(scratch, {{"movie.xml",
+                                                    "<movie class=\"BookViewer\" width=\"852\" height=\"1206\">"
                                                     "<picture name=\"page\" file=\"p.png\"/></movie>"},
-                                      {"p.png", a}})});
+                                                   {"p.png", a}})});
     for (auto& [name, bytes] : movies) write(movieDir / (name + kMovieExtension), bytes);
 
     // As parts: the manifest, then "\n@@\n", an entry's name, a line break and its data.

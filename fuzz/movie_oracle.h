@@ -2,7 +2,7 @@
 // movie of the fuzzers' class whose every picture lies within the limits.
 #pragma once
 
-#include "movie_file.h"
+#include "common/movie_file.h"
 
 #include <cstdlib>
 #include <set>

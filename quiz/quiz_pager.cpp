@@ -19,13 +19,13 @@ const char* const kFalse = "wrr_25";     // bterr, the false mark, judges correc
 const char* const kTrue = "wrrcopy_29";  // btwr, the true mark, judges correct
 
 const std::array<const char*, kChoiceSteps> kChoices = {
-    "qc1_68",                                                                                   // 41
-    "qc2_72",  "qc3_73",  "qc4_74",  "qc5_75",  "qc6_76",  "qc7_77",  "qc8_78",  "qc9_79",       // 42-49
-    "qc10_80", "qc11_81", "qc12_82", "qc13_83", "qc14_84", "qc15_85", "qc16_86", "qc17_87",      // 50-57
-    "qc18_88", "qc19_89", "qc20_90", "qc21_91", "qc22_92",                                       // 58-62
-    "qc24_93", "qc25_94", "qc26_95", "qc27_96", "qc28_97", "qc29_98",                            // 63-68
-    "",                                                                                          // 69
-    "qc31_100", "qc32_101", "qc33_102", "qc33_103", "qc34_104", "qc35_105",                      // 70-75
+    "qc1_68",                                                                                      // 41
+    "qc2_72",   "qc3_73",   "qc4_74",   "qc5_75",   "qc6_76",   "qc7_77",   "qc8_78",  "qc9_79",   // 42-49
+    "qc10_80",  "qc11_81",  "qc12_82",  "qc13_83",  "qc14_84",  "qc15_85",  "qc16_86", "qc17_87",  // 50-57
+    "qc18_88",  "qc19_89",  "qc20_90",  "qc21_91",  "qc22_92",                                     // 58-62
+    "qc24_93",  "qc25_94",  "qc26_95",  "qc27_96",  "qc28_97",  "qc29_98",                         // 63-68
+    "",                                                                                            // 69
+    "qc31_100", "qc32_101", "qc33_102", "qc33_103", "qc34_104", "qc35_105",                        // 70-75
 };
 
 }  // namespace
@@ -38,7 +38,6 @@ const char* markerClassOnStep(int step) {
 }
 
 const std::array<const char*, kChoiceSteps>& choiceClasses() { return kChoices; }
-
 
 }  // namespace quiz
 
@@ -108,9 +107,8 @@ void Question_23::placeTexts() {
         placeWith(first, last, "", typeid(TextObject), [make] { return Ptr<DisplayObject>(make()); });
     };
     const int tf = quiz::kTrueFalseSteps, mc = quiz::kFirstChoiceStep, end = quiz::kSteps;
-    text(1, tf, [] {
-        return endingAt(TextObject::point(kTrueFalseLine1, kInstruction), kInstructionRight, kInstructionTop);
-    });
+    text(1, tf,
+         [] { return endingAt(TextObject::point(kTrueFalseLine1, kInstruction), kInstructionRight, kInstructionTop); });
     text(1, tf, [] {
         return endingAt(TextObject::point(kTrueFalseLine2, kInstruction), kInstructionRight,
                         kInstructionTop + kInstructionPitch);
@@ -121,7 +119,8 @@ void Question_23::placeTexts() {
         // Centred on the statement's line.
         return endingAt(digit, kDigitRight, kStatementTop + (statement->height() - digit->height()) / 2);
     });
-    text(mc, end, [] { return endingAt(TextObject::point(kChoiceLine, kInstruction), kInstructionRight, kInstructionTop); });
+    text(mc, end,
+         [] { return endingAt(TextObject::point(kChoiceLine, kInstruction), kInstructionRight, kInstructionTop); });
 
     // The letters and the closing full stops stand where the question of the step shown puts
     // its choice rows and ends its sentence.

@@ -48,14 +48,12 @@ TrueFalseStatement::TrueFalseStatement(std::string className, std::string text)
     }
     t->addParagraph(oneSpan(text, {"Simplified Arabic", 25, true, kStatementBlue}, form.align));
     sentence_ = t;
-    placeWith(1, 1, form.field ? form.field : "", form.field ? std::type_index(typeid(ScriptableText))
-                                                             : std::type_index(typeid(TextObject)),
+    placeWith(1, 1, form.field ? form.field : "",
+              form.field ? std::type_index(typeid(ScriptableText)) : std::type_index(typeid(TextObject)),
               [t] { return t; });
 }
 
-std::string TrueFalseStatement::className() const {
-    return className_.empty() ? "TrueFalseStatement" : className_;
-}
+std::string TrueFalseStatement::className() const { return className_.empty() ? "TrueFalseStatement" : className_; }
 
 Ptr<Shape> trueMark(double size) {
     auto s = create<Shape>();
@@ -123,9 +121,7 @@ TrueFalseMarker::TrueFalseMarker(MarkerKind kind) : Clip(3), kind_(kind) {
     bindChild("bterr", bterr);
 }
 
-std::string TrueFalseMarker::className() const {
-    return kind_ == MarkerKind::wrr_25 ? "wrr_25" : "wrrcopy_29";
-}
+std::string TrueFalseMarker::className() const { return kind_ == MarkerKind::wrr_25 ? "wrr_25" : "wrrcopy_29"; }
 
 void TrueFalseMarker::frame1() {
     stop();

@@ -29,9 +29,8 @@ Ptr<Shape> plate(const FaceColours& c, FaceArt art, uint32_t arrow) {
 // shared by the over and down looks; a hit area of the whole plate.
 void dressSectionFace(StateButton& b, Section s, FaceArt art) {
     const std::string name = sectionInfo(s).name;
-    const FaceColours rest = art == FaceArt::Forward
-                                 ? FaceColours{style::buttonFace, 0xFFF6E9C8, style::buttonEdge}
-                                 : FaceColours{0xFFF4F6FA, 0xFFE4E9F1, 0xFF9AABC4};
+    const FaceColours rest = art == FaceArt::Forward ? FaceColours{style::buttonFace, 0xFFF6E9C8, style::buttonEdge}
+                                                     : FaceColours{0xFFF4F6FA, 0xFFE4E9F1, 0xFF9AABC4};
     const FaceColours lit{style::buttonFaceLit, 0xFFCFDDF5, style::buttonEdgeLit};
     b.addToLooks(plate(rest, art, art == FaceArt::Forward ? style::buttonEdge : 0xFF7F93B3), LookUp);
     b.addToLooks(plate(lit, art, style::buttonEdgeLit), LookOver | LookDown);

@@ -9,11 +9,8 @@
 namespace {
 
 const HeadingRow kHeadings[kSectionCount] = {
-    {Section::UnitTitle, 10, 0},
-    {Section::Summary, 15, 15},
-    {Section::Questions, 15, 0},
-    {Section::Instructions, 15, 0},
-    {Section::Book, 17, 0},
+    {Section::UnitTitle, 10, 0},    {Section::Summary, 15, 15}, {Section::Questions, 15, 0},
+    {Section::Instructions, 15, 0}, {Section::Book, 17, 0},
 };
 
 Ptr<Shape> headingPlate() {
@@ -72,8 +69,8 @@ Symbol5_8::Symbol5_8() {
     registerFont("Font_50");
     auto number = paragraphText("الوحـدة الثالثة", {"Traditional Arabic", 45, true, 0x663399}, Align::End);
     number->setFullLigatures(true);
-    auto title = paragraphText("\" جغرافية التنمية الاقتصادية\"", {"Traditional Arabic", 50, true, 0x006600},
-                               Align::Centre);
+    auto title =
+        paragraphText("\" جغرافية التنمية الاقتصادية\"", {"Traditional Arabic", 50, true, 0x006600}, Align::Centre);
     number->at(-number->width() / 2, 0);
     title->at(-title->width() / 2, number->height());
     placeWith(1, 1, "", typeid(TextObject), [number] { return number; });
@@ -83,8 +80,8 @@ Symbol5_8::Symbol5_8() {
 
 Symbol7_115::Symbol7_115() {
     registerFont("Font_50");
-    auto hint = paragraphText("اضغط على الكتاب لاستعراض المحتوى", {"Traditional Arabic", 35, true, 0x003399},
-                              Align::End);
+    auto hint =
+        paragraphText("اضغط على الكتاب لاستعراض المحتوى", {"Traditional Arabic", 35, true, 0x003399}, Align::End);
     hint->at(-hint->width() / 2, 0);
     placeWith(1, 1, "", typeid(TextObject), [hint] { return hint; });
 }

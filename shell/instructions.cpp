@@ -72,30 +72,30 @@ help_109::help_109() : Clip(kEntranceRestFrame) {
     constexpr double W = 1014, H = 680, right = 984;
     // The page rises into place and fades in.
     place<Shape>(1, kEntranceRestFrame, "", [](Shape& s) {
-                     s.rect(0, 0, W, H, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
-                     s.rect(0, 0, W, 104, {0xFFFDF7E4, 0, 0xFFD9C7A3, 1.5}, 14);
-                     s.rect(24, 476, W - 48, 124, {0xFFF4F8EF, 0, 0xFFCFE0BF, 1.5}, 12);
-                 })
-        .animate([](DisplayObject& o, int f) {
-            double e = easeOut(f, 1, 14);
-            o.setAlpha(e);
-            o.setY(28 * (1 - e));
-        });
+        s.rect(0, 0, W, H, {0xFFFFFFFF, 0, 0xFFC9D3E0, 1.5}, 14);
+        s.rect(0, 0, W, 104, {0xFFFDF7E4, 0, 0xFFD9C7A3, 1.5}, 14);
+        s.rect(24, 476, W - 48, 124, {0xFFF4F8EF, 0, 0xFFCFE0BF, 1.5}, 12);
+    }).animate([](DisplayObject& o, int f) {
+        double e = easeOut(f, 1, 14);
+        o.setAlpha(e);
+        o.setY(28 * (1 - e));
+    });
     // Two wheels roll in from the left, the small one turning against the large one, and come to
     // rest well before the texts.
     struct Wheel {
         double x, y, scale, turnSign;
     };
     for (Wheel w : {Wheel{92, 54, 0.95, 1}, Wheel{184, 66, 0.6, -1}}) {
-        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) { d.setScale(w.scale); })
-            .animate([w](DisplayObject& o, int f) {
-                const double startX = w.x - 90;
-                double e = easeOut(f, 1, 34);
-                double x = startX + (w.x - startX) * e;
-                o.setPosition(x, w.y);
-                o.setAlpha(std::min(1.0, f / 10.0));
-                o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
-            });
+        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) {
+            d.setScale(w.scale);
+        }).animate([w](DisplayObject& o, int f) {
+            const double startX = w.x - 90;
+            double e = easeOut(f, 1, 34);
+            double x = startX + (w.x - startX) * e;
+            o.setPosition(x, w.y);
+            o.setAlpha(std::min(1.0, f / 10.0));
+            o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
+        });
     }
 
     // Everything below shows on the resting frame only.

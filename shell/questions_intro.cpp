@@ -28,15 +28,16 @@ question_22::question_22() : Clip(kEntranceRestFrame) {
         double x, scale, turnSign;
     };
     for (Wheel w : {Wheel{labelLeft - 24, 0.36, 1}, Wheel{labelLeft - 56, 0.26, -1}}) {
-        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) { d.setScale(w.scale); })
-            .animate([w](DisplayObject& o, int f) {
-                const double startX = w.x - 220;
-                double e = easeOut(f, 1, 30);
-                double x = startX + (w.x - startX) * e;
-                o.setPosition(x, mid);
-                o.setAlpha(std::min(1.0, f / 8.0));
-                o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
-            });
+        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) {
+            d.setScale(w.scale);
+        }).animate([w](DisplayObject& o, int f) {
+            const double startX = w.x - 220;
+            double e = easeOut(f, 1, 30);
+            double x = startX + (w.x - startX) * e;
+            o.setPosition(x, mid);
+            o.setAlpha(std::min(1.0, f / 8.0));
+            o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
+        });
     }
     placeWith(kEntranceRestFrame, kEntranceRestFrame, "", typeid(TextObject),
               [] { return endingAt(label(), right, 0); });

@@ -18,8 +18,9 @@ protected:
     // Places the two buttons and wires `handler` on the stop frame.
     template <class Self, class Face>
     void build(Ptr<Face>& entry, Ptr<StateButton>& second, void (Self::*handler)(Event&)) {
-        placeWith(1, row_.stopFrame, row_.secondButton, typeid(StateButton), [] { return makeSecondButton(); })
-            .animate(entrance(row_.stopFrame, 3));
+        placeWith(1, row_.stopFrame, row_.secondButton, typeid(StateButton), [] {
+            return makeSecondButton();
+        }).animate(entrance(row_.stopFrame, 3));
         place<Face>(1, row_.stopFrame, row_.entryButton).animate(entrance(row_.stopFrame, 0));
         bindChild(row_.entryButton, entry);
         bindChild(row_.secondButton, second);

@@ -10,12 +10,12 @@ inline constexpr int stageHeight = 800;
 inline constexpr double frameRate = 24;
 
 // Palette behind the fixed text colours (0xAARRGGBB for shapes).
-inline constexpr uint32_t background = 0xFFF7F3E8;   // warm paper
-inline constexpr uint32_t headerBand = 0xFFE3ECF7;   // pale blue band
+inline constexpr uint32_t background = 0xFFF7F3E8;  // warm paper
+inline constexpr uint32_t headerBand = 0xFFE3ECF7;  // pale blue band
 inline constexpr uint32_t headerLine = 0xFF9FB6D3;
-inline constexpr uint32_t panel = 0xFFFFFFFF;        // content panel
+inline constexpr uint32_t panel = 0xFFFFFFFF;  // content panel
 inline constexpr uint32_t panelEdge = 0xFFC9D3E0;
-inline constexpr uint32_t buttonFace = 0xFFFDF7E4;   // menu button at rest
+inline constexpr uint32_t buttonFace = 0xFFFDF7E4;     // menu button at rest
 inline constexpr uint32_t buttonFaceLit = 0xFFE6EEFB;  // over and down
 inline constexpr uint32_t buttonEdge = 0xFFB08D57;
 inline constexpr uint32_t buttonEdgeLit = 0xFF4A6FB5;

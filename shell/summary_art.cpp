@@ -172,8 +172,7 @@ void fish(Shape& s) {
     for (int i = 0; i < 3; ++i) s.ellipse(46 - i * 4, 110 - i * 26, 5 + i * 2, 5 + i * 2, line(0xFFFFFFFF, 2));
     for (int k = 0; k < 2; ++k) {
         std::vector<Point> wave;
-        for (int i = 0; i <= 24; ++i)
-            wave.push_back({20 + i * 10.5, 236 + k * 22 + 6 * std::sin(i * kPi / 3)});
+        for (int i = 0; i <= 24; ++i) wave.push_back({20 + i * 10.5, 236 + k * 22 + 6 * std::sin(i * kPi / 3)});
         s.polyline(wave, line(0xB0FFFFFF, 3));
     }
 }
@@ -262,7 +261,8 @@ void beach(Shape& s) {
     s.polygon({{10, 226}, {290, 214}, {290, 280}, {10, 280}}, fill(0xFFF3D999, 0xFFE6C270));
     s.polyline({{110, 262}, {128, 130}}, line(0xFF6D4C41, 4));
     const uint32_t cloth[] = {0xFFE53935, 0xFFFFFFFF, 0xFFE53935, 0xFFFFFFFF, 0xFFE53935};
-    for (int i = 0; i < 5; ++i) s.polygon(sector(128, 134, 0, 70, 188 + i * 34.4, 188 + (i + 1) * 34.4, 6), fill(cloth[i]));
+    for (int i = 0; i < 5; ++i)
+        s.polygon(sector(128, 134, 0, 70, 188 + i * 34.4, 188 + (i + 1) * 34.4, 6), fill(cloth[i]));
     s.polygon(sector(128, 134, 66, 70, 188, 360, 30), fill(0xFFB71C1C));
     for (int k = 0; k < 3; ++k) {
         std::vector<Point> wave;
@@ -282,8 +282,7 @@ void zone(Shape& s) {
     for (Works b : {Works{26, 74, 70, 0xFF90A4AE}, Works{112, 92, 96, 0xFF78909C}, Works{214, 62, 56, 0xFFB0BEC5}}) {
         const double base = 206;
         s.rect(b.x, base - b.h, b.w, b.h, filled(b.c, 0xFF546E7A, 1.5), 2);
-        for (double x = b.x + 10; x + 14 < b.x + b.w; x += 22)
-            s.rect(x, base - b.h + 14, 12, 12, fill(0xFFFFE082), 1);
+        for (double x = b.x + 10; x + 14 < b.x + b.w; x += 22) s.rect(x, base - b.h + 14, 12, 12, fill(0xFFFFE082), 1);
     }
     s.rect(176, 70, 14, 40, filled(0xFF8D6E63, 0xFF5D4037, 1), 1);
     s.ellipse(190, 58, 10, 7, fill(0x90A0A0A0));
@@ -324,7 +323,6 @@ Ptr<DisplayObject> hub() {
     }
     return group;
 }
-
 
 // The pictures are drawn in a box this size and shown scaled to kArtSize.
 constexpr double kDrawnSize = 300;

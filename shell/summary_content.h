@@ -32,8 +32,24 @@ struct Closing {
 };
 
 // Pictures drawn in code beside a page's text (shell/summary_art.h).
-enum class Art { None, Growth, Target, Gauge, WheatEar, Reclamation, Tractor, Drip, Fish, Balance, Factory, Hub,
-                 Zone, Pyramids, Globe, Beach };
+enum class Art {
+    None,
+    Growth,
+    Target,
+    Gauge,
+    WheatEar,
+    Reclamation,
+    Tractor,
+    Drip,
+    Fish,
+    Balance,
+    Factory,
+    Hub,
+    Zone,
+    Pyramids,
+    Globe,
+    Beach
+};
 
 struct Page {
     std::string heading;  // the page's own topic

@@ -3,14 +3,13 @@
 #include "common/fonts.h"
 #include "common/kit.h"
 #include "common/stage.h"
+#include "settings/settings.h"
 #include "shell/headings.h"
 #include "shell/instructions.h"
 #include "shell/questions_intro.h"
-#include "settings/settings.h"
 #include "shell/side_menu.h"
 #include "shell/style.h"
 #include "shell/summary.h"
-
 
 namespace {
 
@@ -55,7 +54,7 @@ struct ScreenRow {
     Section section;
 };
 const ScreenRow kScreens[kSectionCount] = {
-    {1, 1, Section::UnitTitle},  {3, 3, Section::Summary},    {5, 5, Section::Questions},
+    {1, 1, Section::UnitTitle},    {3, 3, Section::Summary}, {5, 5, Section::Questions},
     {7, 7, Section::Instructions}, {40, 41, Section::Book},
 };
 
@@ -74,7 +73,11 @@ Ptr<Shape> startEmblem() {
     const double cx = kContentCentreX, cy = 560, r = 120;
     s->ellipse(cx + 6, cy + 8, r, r, {0x22203040});
     s->ellipse(cx, cy, r, r, {0xFF8CC3E6, 0xFF3F86BF, 0xFF2F6E9F, 2});
-    s->polygon({{cx - 70, cy - 80}, {cx - 20, cy - 95}, {cx + 10, cy - 60}, {cx - 15, cy - 25}, {cx - 60, cy - 30},
+    s->polygon({{cx - 70, cy - 80},
+                {cx - 20, cy - 95},
+                {cx + 10, cy - 60},
+                {cx - 15, cy - 25},
+                {cx - 60, cy - 30},
                 {cx - 95, cy - 50}},
                {0xFF7DBE7A, 0, 0xFF4E8F4B, 1.5});
     s->polygon({{cx + 20, cy - 10}, {cx + 80, cy - 30}, {cx + 105, cy + 20}, {cx + 60, cy + 75}, {cx + 25, cy + 40}},
@@ -176,15 +179,16 @@ void UnitShell::placeScreens() {
         // Each screen's children are its own. A menu button handed on from the last screen would
         // still carry that screen's go-to handler, and one click would move the root twice.
         auto put = [&](const char* name, Maker maker, double x, double y) {
-            placeWith(screen.first, screen.last, name ? name : "", typeid(DisplayObject),
-                      [maker, x, y] { return at(maker(), x, y); })
-                .noHandOver();
+            placeWith(screen.first, screen.last, name ? name : "", typeid(DisplayObject), [maker, x, y] {
+                return at(maker(), x, y);
+            }).noHandOver();
         };
         const int current = static_cast<int>(screen.section);
         switch (screen.section) {
             case Section::UnitTitle:
                 put("titleBlock", make<Symbol5_8>, kContentCentreX, 170);
-                put("emblem", [] { return Ptr<DisplayObject>(startEmblem()); }, 0, 0);
+                put(
+                    "emblem", [] { return Ptr<DisplayObject>(startEmblem()); }, 0, 0);
                 break;
             case Section::Summary: put("summary", make<Symbol1_16>, style::contentX, style::contentY); break;
             case Section::Questions:
@@ -201,17 +205,23 @@ void UnitShell::placeScreens() {
         for (int slot = 0; slot < kSectionCount; ++slot) {
             const NavSlot& nav = kNav[slot];
             const double x = style::navX, y = style::navSlotY(slot);
-            if (slot < current) put(nav.entryName, nav.entry, x, y);
-            else if (slot == current) put("heading", nav.heading, x, y);
-            else if (screen.section != Section::Book) put(nav.buttonName, nav.button, x, y);
+            if (slot < current)
+                put(nav.entryName, nav.entry, x, y);
+            else if (slot == current)
+                put("heading", nav.heading, x, y);
+            else if (screen.section != Section::Book)
+                put(nav.buttonName, nav.button, x, y);
         }
         if (screen.section == Section::UnitTitle) put("ext", make<ext_14>, style::navX, kExitY);
         if (screen.section == Section::Book)
-            put("ret", [] {
-                auto b = create<StateButton>();
-                dressHomeButton(*b);
-                return Ptr<DisplayObject>(b);
-            }, style::navX, style::navSlotY(kSectionCount));
+            put(
+                "ret",
+                [] {
+                    auto b = create<StateButton>();
+                    dressHomeButton(*b);
+                    return Ptr<DisplayObject>(b);
+                },
+                style::navX, style::navSlotY(kSectionCount));
     }
 }
 
@@ -274,8 +284,10 @@ void UnitShell::fl_CloseWindow(Event&) {
     Stage* s = stage();
     if (!s) return;
     Platform& platform = s->platform();
-    if (platform.osName().find("Windows") != std::string::npos) platform.quitCommand();
-    else platform.appExit();
+    if (platform.osName().find("Windows") != std::string::npos)
+        platform.quitCommand();
+    else
+        platform.appExit();
 }
 
 void UnitShell::fl_ClickToGoToAndPlayFromFrame_32(Event&) {

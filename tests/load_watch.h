@@ -3,8 +3,8 @@
 // released.
 #pragma once
 
-#include "loader.h"
-#include "stage.h"
+#include "common/loader.h"
+#include "common/stage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,4 +101,3 @@ public:
 private:
     std::shared_ptr<WatchLog> log_ = std::make_shared<WatchLog>();
 };
-

@@ -1,7 +1,7 @@
 // A rough text measure for tests that run without the text engine: half the font size a
 // character, one line per paragraph, characters left to right. It keeps layout arithmetic usable
 // and tells texts of different lengths apart.
-#include "support.h"
+#include "tests/support.h"
 
 #include <algorithm>
 

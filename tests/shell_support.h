@@ -2,11 +2,11 @@
 // are asked for, so that a test can tell a stop before a move from one after it.
 #pragma once
 
-#include "support.h"
+#include "tests/support.h"
 
-#include "button.h"
-#include "shell/side_menu.h"
 #include "app/unit.h"
+#include "common/button.h"
+#include "shell/side_menu.h"
 
 #include <gtest/gtest.h>
 

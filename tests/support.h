@@ -1,9 +1,9 @@
 // Test harness: the real stage with recording platform and audio, driven like a pupil would.
 #pragma once
 
-#include "inspect.h"
-#include "stage.h"
-#include "text.h"
+#include "common/inspect.h"
+#include "common/stage.h"
+#include "common/text.h"
 
 #include <memory>
 #include <string>

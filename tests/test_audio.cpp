@@ -1,6 +1,6 @@
 // The real sound backend on SDL's silent driver: overlapping plays, stop-all, a full mixer.
-#include "sdl_audio.h"
-#include "trace.h"
+#include "common/sdl_audio.h"
+#include "common/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,24 @@
 // The school-book viewer, driven with the pointer: pages, titles, tiles, fades, zoom and dragging,
 // alone on a stage of its own size and through the unit shell with the built files.
-#include "shell_support.h"
+#include "tests/shell_support.h"
 
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/text_engine.h"
 #include "common/movie_file.h"
 #include "common/render.h"
+#include "common/text_engine.h"
 #include "common/tile_list.h"
 
 #include <cairo.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
-#include <random>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -176,7 +176,8 @@ TEST_F(BookViewerTest, StartsOnTheIntroductionWithThePageListAsFixed) {
     ASSERT_EQ(v.imageTiles->length(), 45u);
     for (int i : {0, 2, 44}) EXPECT_EQ(v.imageTiles->tileAt(i)->source(), sourceOf(i + 1));
     // The title box keeps one line, centred, however long the title.
-    for (const std::string& t : {kFirstTitle, std::string("ص 95"), std::string("ص مقدمة الوحدة الثالثة: جغرافية التنمية")}) {
+    for (const std::string& t :
+         {kFirstTitle, std::string("ص 95"), std::string("ص مقدمة الوحدة الثالثة: جغرافية التنمية")}) {
         v.title_txt->setText(t);
         EXPECT_EQ(v.title_txt->metrics().lines, 1) << t;
         auto rects = v.title_txt->rangeRects(0, t.size());
@@ -307,10 +308,11 @@ TEST_F(BookViewerTest, ZoomStepsTestBeforeTheyStepAndLeaveThePositionAlone) {
 TEST_F(BookViewerTest, DragIsBoundedOnPressAndOnReleaseOnly) {
     BookViewer& v = start();
     struct Row {
-        double toX, toY;      // where the drag takes the holder's origin
-        double endX, endY;    // after the release over the holder
+        double toX, toY;    // where the drag takes the holder's origin
+        double endX, endY;  // after the release over the holder
     };
-    const std::vector<Row> rows = {{900, 50, 700, 100}, {650, 300, 650, 300}, {1300, 900, 700, 600}, {300, 700, 300, 600}};
+    const std::vector<Row> rows = {
+        {900, 50, 700, 100}, {650, 300, 650, 300}, {1300, 900, 700, 600}, {300, 700, 300, 600}};
     for (auto& row : rows) {
         click("/normals");
         Point p = pressOnPage();
@@ -427,8 +429,9 @@ TEST_F(BookViewerTest, EveryControlAnswersOverItsWholePlateAndLightsUpAlike) {
         const Point fill{plate.x + 8, plate.y + plate.h / 2};
         for (Point p : {band, Point{plate.x + 8, plate.y + 8}, Point{plate.x + plate.w - 8, plate.y + 8},
                         Point{plate.x + plate.w - 8, plate.y + plate.h - 8}, c})
-            EXPECT_EQ(h().stage->hitTestStage(p.x, p.y) ? pathOf(h().stage->hitTestStage(p.x, p.y)).rfind(pathOf(b), 0) : 1,
-                      0u)
+            EXPECT_EQ(
+                h().stage->hitTestStage(p.x, p.y) ? pathOf(h().stage->hitTestStage(p.x, p.y)).rfind(pathOf(b), 0) : 1,
+                0u)
                 << "hit at " << p.x - plate.x << "," << p.y - plate.y << " of the plate";
 
         h().stage->pointerMove(band.x, band.y);
@@ -474,7 +477,8 @@ TEST_F(BookViewerTest, NothingButTheControlsCoversTheLoadedPage) {
         h().tick(8);
 
         std::vector<Rect> covers;
-        for (const char* c : {"/next_btn", "/prev_btn", "/zoomin", "/zoomout2", "/normals", "/imageTiles", "/title_plate"}) {
+        for (const char* c :
+             {"/next_btn", "/prev_btn", "/zoomin", "/zoomout2", "/normals", "/imageTiles", "/title_plate"}) {
             DisplayObject* o = h().find(c);
             ASSERT_NE(o, nullptr) << c;
             Rect r = stageBounds(o);
@@ -508,9 +512,7 @@ TEST_F(BookViewerTest, DamagedPageFilesLeaveACalmPlaceholder) {
         {"missing", [](const fs::path& f) { fs::remove(f); }},
         {"truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
         {"not a movie file",
-         [](const fs::path& f) {
-             std::ofstream(f, std::ios::binary | std::ios::trunc) << "<html>not a page</html>";
-         }},
+         [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << "<html>not a page</html>"; }},
         {"a movie without a picture",
          [](const fs::path& f) { writeMovieFile(f, book::kPageClass, book::kPageWidth, book::kPageHeight, {}); }},
     };
@@ -597,10 +599,12 @@ TEST(BookThroughTheShell, LoadsWorksUnloadsAndStartsAfresh) {
     Rect area = stageBounds(v);
     EXPECT_GE(page.x, area.x);
     EXPECT_LE(page.y + page.h, area.y + area.h);
-    for (DisplayObject* c : std::initializer_list<DisplayObject*>{v->next_btn.get(), v->prev_btn.get(), v->zoomin.get(), v->zoomout2.get(), v->normals.get(),
-                    static_cast<DisplayObject*>(v->imageTiles.get()), static_cast<DisplayObject*>(v->title_txt.get())}) {
+    for (DisplayObject* c : std::initializer_list<DisplayObject*>{
+             v->next_btn.get(), v->prev_btn.get(), v->zoomin.get(), v->zoomout2.get(), v->normals.get(),
+             static_cast<DisplayObject*>(v->imageTiles.get()), static_cast<DisplayObject*>(v->title_txt.get())}) {
         Rect b = stageBounds(c);
-        const bool apart = b.x >= page.x + page.w || b.x + b.w <= page.x || b.y >= page.y + page.h || b.y + b.h <= page.y;
+        const bool apart =
+            b.x >= page.x + page.w || b.x + b.w <= page.x || b.y >= page.y + page.h || b.y + b.h <= page.y;
         EXPECT_TRUE(apart) << pathOf(c);
         EXPECT_GE(std::min(b.w, b.h), c == v->title_txt.get() ? 0 : 48) << pathOf(c) << " is big enough to touch";
     }

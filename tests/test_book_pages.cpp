@@ -1,11 +1,11 @@
 // The stand-in pages of the school book as the page tool lays them out: closing marks at the
 // reading end of Arabic lines, boxed asides under their bullets, and the book holding what the
 // quiz asks.
-#include "support.h"
+#include "tests/support.h"
 
+#include "common/render.h"
+#include "common/text_engine.h"
 #include "quiz/choice/choice_members.h"
-#include "text_engine.h"
-#include "render.h"
 #include "shell/summary_content.h"
 #include "tools/book_pages/layout.h"
 
@@ -44,7 +44,8 @@ void expectMarkAtReadingEnd(const std::string& line) {
     ASSERT_FALSE(rest.empty()) << line;
     double restLeft = rest[0].x;
     for (const Rect& r : rest) restLeft = std::min(restLeft, r.x);
-    EXPECT_LE(markRects[0].x + markRects[0].w, restLeft + 0.5) << "\"" << mark << "\" not at the reading end of: " << line;
+    EXPECT_LE(markRects[0].x + markRects[0].w, restLeft + 0.5)
+        << "\"" << mark << "\" not at the reading end of: " << line;
     EXPECT_LE(markRects[0].x, 0.5) << line;
 }
 

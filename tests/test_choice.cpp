@@ -2,16 +2,16 @@
 // transitions, every member's answer and reveal, and where their texts and buttons stand; and
 // what they need of the text layer: a gap of blanks that keeps room for what is put over it, and
 // the baseline that lines up texts in different faces.
-#include "support.h"
+#include "tests/support.h"
 
-#include "button.h"
-#include "kit.h"
-#include "text_engine.h"
+#include "common/button.h"
+#include "common/kit.h"
+#include "common/render.h"
+#include "common/text_engine.h"
 #include "quiz/choice/choice_layout.h"
 #include "quiz/choice/choice_members.h"
 #include "quiz/choice/choice_question.h"
 #include "quiz/quiz_pager.h"
-#include "render.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +100,18 @@ TEST_F(ChoiceTest, ClickSequencesFollowTheStateTable) {
         {{"q1c", "q1a"}, 2, 0.5, 0.5, 1, "أحسنت", {"play wrong", "play true1"}, true, true, true, true, 1},
         // After the end, and where a wrong choice's button was: nothing is left to hit.
         {{"q1a", "q1a", "q1b", "q1c"}, 2, 0.5, 0.5, 1, "أحسنت", {"play true1"}, true, true, true, true, 1},
-        {{"q1b", "q1c", "q1a", "q1b"}, 0, 0.5, 0.5, 1, "حاول مرة اخرى", {"play wrong", "play wrong"}, true, true, true,
-         true, 0},
+        {{"q1b", "q1c", "q1a", "q1b"},
+         0,
+         0.5,
+         0.5,
+         1,
+         "حاول مرة اخرى",
+         {"play wrong", "play wrong"},
+         true,
+         true,
+         true,
+         true,
+         0},
         {{"q1b", "q1b"}, 0, 0.5, 1, 0, "حاول مرة اخرى", {"play wrong"}, false, true, false, false, 0},
         {{"q1c", "q1c", "q1a"}, 2, 0.5, 0.5, 1, "أحسنت", {"play wrong", "play true1"}, true, true, true, true, 1},
     };
@@ -146,7 +156,7 @@ struct Expect {
     int step;
     int dots;
     TextKind dotKind;
-    double dotWidth;  // of a paragraph blank
+    double dotWidth;     // of a paragraph blank
     int trailingBlanks;  // after the right choice's text in the answer
     bool pagerStop;
     int innerGap;  // blanks in the gap inside the stem; 0 when the blank is outside
@@ -214,7 +224,8 @@ TEST_F(ChoiceTest, EveryMemberShowsItsOwnAnswerAndRevealsIt) {
             ASSERT_TRUE(r.q);
             EXPECT_EQ(r.q->member().step, e.step);
             EXPECT_EQ(r.q->className(), *e.cls ? e.cls : "ChoiceQuestion");
-            EXPECT_NE(describeTree(r.root.get()).find(std::string("class=") + r.q->className() + " "), std::string::npos);
+            EXPECT_NE(describeTree(r.root.get()).find(std::string("class=") + r.q->className() + " "),
+                      std::string::npos);
             EXPECT_EQ(r.q->member().fonts, e.fonts);
             // The dotted blank: full stops only, in its kind and box.
             EXPECT_EQ(r.q->dot->text(), std::string(size_t(e.dots), '.'));
@@ -337,11 +348,12 @@ TEST_F(ChoiceTest, LayoutKeepsTheBlankInsideTheSentenceAndButtonsOverTheirChoice
         for (int i = 0; i < 3; ++i) {
             const Rect c = onStage(choices[i]), b = onStage(buttons[i]);
             byRow[rowOf[size_t(i)]] = buttons[i];
-            EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline, choice::marksOn(e.step).rows[rowOf[size_t(i)]], 0.01);
+            EXPECT_NEAR(choices[i]->y() + choices[i]->metrics().baseline,
+                        choice::marksOn(e.step).rows[rowOf[size_t(i)]], 0.01);
             EXPECT_LE(choices[i]->metrics().inkWidth, c.w + 0.5);
             const double lines = choices[i]->metrics().lines * 25 * 1.096;
-            EXPECT_TRUE(b.x <= c.x + c.w - choices[i]->metrics().inkWidth && c.x + c.w <= b.x + b.w &&
-                        b.y <= c.y + 4 && c.y + std::max(std::min(c.h, 40.0), lines) <= b.y + b.h)
+            EXPECT_TRUE(b.x <= c.x + c.w - choices[i]->metrics().inkWidth && c.x + c.w <= b.x + b.w && b.y <= c.y + 4 &&
+                        c.y + std::max(std::min(c.h, 40.0), lines) <= b.y + b.h)
                 << "button " << i << " does not cover its choice";
             EXPECT_GE(b.h, 48);
             EXPECT_EQ(r.h.stage->hitTestStage(b.x + b.w / 2, b.y + b.h / 2), buttons[i]);
@@ -518,7 +530,8 @@ TEST_F(ChoiceTest, TextsPlacedByTheirBaselineSitOnOneLine) {
         int lowest = -1;
         for (int y = 0; y < 120; ++y)
             for (int cx = 20 + 150 * i; cx < 150 + 150 * i; ++cx)
-                if ((px[size_t(y) * 400 + cx] & 0xFF) > 0x40 && (px[size_t(y) * 400 + cx] >> 16 & 0xFF) < 0x80) lowest = y;
+                if ((px[size_t(y) * 400 + cx] & 0xFF) > 0x40 && (px[size_t(y) * 400 + cx] >> 16 & 0xFF) < 0x80)
+                    lowest = y;
         EXPECT_NEAR(lowest, baseline, 2) << i;
     }
 }
@@ -560,8 +573,8 @@ TEST_F(ChoiceTest, PagerLettersAndFullStopsLineUpWithEveryQuestion) {
             // On the choice's baseline, at the reading edge, as far from its choice as the
             // others, and on its button.
             const Rect ls = shownOnStage(shown[0]), cs = shownOnStage(choices[i]);
-            EXPECT_NEAR(shown[0]->y() + shown[0]->metrics().baseline, choices[i]->y() + q->y() + choices[i]->metrics().baseline,
-                        0.5);
+            EXPECT_NEAR(shown[0]->y() + shown[0]->metrics().baseline,
+                        choices[i]->y() + q->y() + choices[i]->metrics().baseline, 0.5);
             EXPECT_NEAR(ls.x + ls.w, L::kLetterRight, 0.5);
             EXPECT_NEAR(ls.x - (cs.x + cs.w), L::kLetterGap, 0.5) << letter << " and its choice";
             EXPECT_TRUE(b.x <= l.x && l.x + l.w <= b.x + b.w) << letter << " off its button";

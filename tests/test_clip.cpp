@@ -1,8 +1,8 @@
 // Frame moves, placements, handlers and pointer routing of the display tree.
-#include "support.h"
+#include "tests/support.h"
 
-#include "button.h"
-#include "clip.h"
+#include "common/button.h"
+#include "common/clip.h"
 
 #include <gtest/gtest.h>
 
@@ -125,14 +125,20 @@ public:
     Seq() : Clip(6) {
         addLabel(1, "start");
         addLabel(4, "four");
-        addFrameScript(1, [this] { log.push_back("s1"); stop(); });
+        addFrameScript(1, [this] {
+            log.push_back("s1");
+            stop();
+        });
         addFrameScript(3, [this] {
             log.push_back("s3 begin");
             gotoAndPlay("four");  // runs after this script returns
             log.push_back("s3 end");
         });
         addFrameScript(4, [this] { log.push_back("s4"); });
-        addFrameScript(6, [this] { log.push_back("s6"); stop(); });
+        addFrameScript(6, [this] {
+            log.push_back("s6");
+            stop();
+        });
     }
 };
 
@@ -434,8 +440,9 @@ TEST(Events, HandlerRemovingTheClickedButtonsClipLetsTheEventFinish) {
         V log;
     } cases[] = {
         // Moved on the click: the rest of the click still bubbles through the removed clip.
-        {EventType::Click, {"button down", "menu down", "root down", "button up", "menu up", "root up",
-                            "button click", "menu click", "root click"}},
+        {EventType::Click,
+         {"button down", "menu down", "root down", "button up", "menu up", "root up", "button click", "menu click",
+          "root click"}},
         // Moved on the release: the button left the stage, so no click follows.
         {EventType::PointerUp, {"button down", "menu down", "root down", "button up", "menu up", "root up"}},
         {EventType::PointerDown, {"button down", "menu down", "root down"}},  // the release hits nothing

@@ -35,8 +35,10 @@ std::vector<std::string> answers(const std::string& out) {
     std::istringstream is(out);
     std::string line;
     while (std::getline(is, line)) {
-        if (line == "end") blocks.emplace_back();
-        else blocks.back() += line + "\n";
+        if (line == "end")
+            blocks.emplace_back();
+        else
+            blocks.back() += line + "\n";
     }
     blocks.pop_back();
     return blocks;
@@ -45,7 +47,8 @@ std::vector<std::string> answers(const std::string& out) {
 }  // namespace
 
 TEST(Driver, EveryCommandIsAnsweredAndEndsWithEnd) {
-    auto a = answers(runDriver("tick 2\nbogus command\ndown 5 5\nos Microsoft Windows 11\nplatform\nsounds\ntrace\nquit\n"));
+    auto a =
+        answers(runDriver("tick 2\nbogus command\ndown 5 5\nos Microsoft Windows 11\nplatform\nsounds\ntrace\nquit\n"));
     ASSERT_EQ(a.size(), 8u);
     EXPECT_EQ(a[0], "");
     EXPECT_EQ(a[1], "error: unknown command bogus\n");  // the driver goes on
@@ -101,8 +104,10 @@ TEST(Driver, MalformedNumbersArgumentsAndPathsAreRefused) {
     ASSERT_EQ(a.size(), std::size(cases) + 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].line);
-        if (*cases[i].answer) EXPECT_EQ(a[i].rfind(cases[i].answer, 0), 0u) << a[i];
-        else EXPECT_EQ(a[i], "");
+        if (*cases[i].answer)
+            EXPECT_EQ(a[i].rfind(cases[i].answer, 0), 0u) << a[i];
+        else
+            EXPECT_EQ(a[i], "");
     }
     auto ticked = answers(runDriver("tick 0\ntree\nquit\n"));
     ASSERT_EQ(ticked.size(), 3u);

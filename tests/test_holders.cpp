@@ -1,7 +1,7 @@
 // The book's holders over files a pupil never sees made: a page file that names the viewer, a page
 // whose read never ends, and a failed page whose result is still waiting when the next is asked for.
-#include "load_watch.h"
-#include "shell_support.h"
+#include "tests/load_watch.h"
+#include "tests/shell_support.h"
 
 #include "book/book_viewer.h"
 #include "book/register.h"

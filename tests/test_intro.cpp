@@ -1,10 +1,10 @@
 // The instructions screen and the questions intro: no text during the entrance, every text on
 // frame 40, and a clip that then stands still.
-#include "support.h"
+#include "tests/support.h"
 
+#include "settings/settings.h"
 #include "shell/instructions.h"
 #include "shell/questions_intro.h"
-#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,9 @@ const std::vector<IntroCase>& cases() {
              {" .تم إعداد هذا البرنامج ليعمل على أكثر من بيئة تشغيل وأكثر من جهاز", {}, 0x000066, Align::End},
              {".(تم عمل ملخص للدرس – وأسئلة  للدرس فى نوعين ( صح وخطأ – واختيارى", {}, 0x000066, Align::End},
              {".يمكن استعراض وتصفح صفحات الكتاب المدرسى مع امكانية التكبير والتصغير", {}, 0x000066, Align::End},
-             {".(البرنامج يعمل على (الويندوز والاندرويد) & يعمل على (التابلت والموبايل واللاب توب", {}, 0x000066,
+             {".(البرنامج يعمل على (الويندوز والاندرويد) & يعمل على (التابلت والموبايل واللاب توب",
+              {},
+              0x000066,
               Align::End},
              {settings::creditLine, {}, 0x000066, Align::End},
              {": التواصل معنا", {{": التواصل معنا", 26}}, 0x006600, Align::End},
@@ -68,8 +70,10 @@ std::vector<std::pair<std::string, double>> bySize(const TextObject& t) {
     std::vector<std::pair<std::string, double>> out;
     for (auto& p : t.paragraphs())
         for (auto& s : p.spans) {
-            if (!out.empty() && out.back().second == s.size) out.back().first += s.text;
-            else out.push_back({s.text, s.size});
+            if (!out.empty() && out.back().second == s.size)
+                out.back().first += s.text;
+            else
+                out.push_back({s.text, s.size});
         }
     return out;
 }
@@ -92,7 +96,8 @@ TEST(IntroClips, TextsAppearAllAtOnceOnFrameFortyAndTheClipThenStandsStill) {
             auto texts = textsIn(clip.get());
             ASSERT_EQ(texts.size(), c.texts.size());
             for (const Expected& want : c.texts) {
-                auto it = std::find_if(texts.begin(), texts.end(), [&](TextObject* t) { return t->text() == want.text; });
+                auto it =
+                    std::find_if(texts.begin(), texts.end(), [&](TextObject* t) { return t->text() == want.text; });
                 ASSERT_NE(it, texts.end()) << "missing \"" << want.text << "\"";
                 const TextObject& t = **it;
                 EXPECT_FALSE(t.scriptable());
@@ -102,13 +107,9 @@ TEST(IntroClips, TextsAppearAllAtOnceOnFrameFortyAndTheClipThenStandsStill) {
                     EXPECT_TRUE(s.bold);
                     EXPECT_EQ(s.colour, want.colour) << want.text;
                     EXPECT_EQ(s.family, want.family) << want.text;
-                    if (want.sizes.empty()) {
-                        EXPECT_EQ(s.size, 22) << want.text;
-                    }
+                    if (want.sizes.empty()) { EXPECT_EQ(s.size, 22) << want.text; }
                 }
-                if (!want.sizes.empty()) {
-                    EXPECT_EQ(bySize(t), want.sizes);
-                }
+                if (!want.sizes.empty()) { EXPECT_EQ(bySize(t), want.sizes); }
             }
             // Resting: nothing plays on, so an idle screen asks for no frames.
             EXPECT_FALSE(clip->isPlaying());

@@ -1,9 +1,9 @@
 // Movie files and the background loader: what shows, what never shows, and bad files.
-#include "load_watch.h"
-#include "support.h"
+#include "tests/load_watch.h"
+#include "tests/support.h"
 
-#include "loader.h"
-#include "movie_file.h"
+#include "common/loader.h"
+#include "common/movie_file.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -48,7 +48,8 @@ public:
 };
 
 void registerTestClass() {
-    registerMovieClass("LoadedMovie", [](const std::shared_ptr<const MovieAssets>& a) { return create<LoadedMovie>(a); });
+    registerMovieClass("LoadedMovie",
+                       [](const std::shared_ptr<const MovieAssets>& a) { return create<LoadedMovie>(a); });
 }
 
 std::string slurp(const fs::path& p) {
@@ -201,23 +202,40 @@ TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
              spit(p, b);
          },
          "damaged"},
-        {"no manifest", [](const fs::path& p) { writeZip(p, {{"pics/page.png", kPng}}); }, "no movie.xml"},
-        {"manifest not XML", [](const fs::path& p) { writeZip(p, {{"movie.xml", "<movie class="}, {"pics/page.png", kPng}}); },
+        {"no manifest",
+         [](const fs::path& p) {
+             writeZip(p, {{"pics/page.png", kPng}});
+         },
+         "no movie.xml"},
+        {"manifest not XML",
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", "<movie class="}, {"pics/page.png", kPng}});
+         },
          "XML"},
         {"unknown class",
-         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("NoSuchClass")}, {"pics/page.png", kPng}}); },
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("NoSuchClass")}, {"pics/page.png", kPng}});
+         },
          "unknown root class"},
         {"class not an identifier",
-         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("Loaded Movie")}, {"pics/page.png", kPng}}); },
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("Loaded Movie")}, {"pics/page.png", kPng}});
+         },
          "class name"},
         {"entry escapes with ../",
-         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie", "../page.png")}, {"../page.png", kPng}}); },
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie", "../page.png")}, {"../page.png", kPng}});
+         },
          "unsafe entry name"},
         {"picture names a missing entry",
-         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie", "pics/other.png")}, {"pics/page.png", kPng}}); },
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie", "pics/other.png")}, {"pics/page.png", kPng}});
+         },
          "no entry"},
         {"oversized entry",
-         [&](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", big}}); },
+         [&](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", big}});
+         },
          "larger than"},
         {"entry larger than its header says",
          [&](const fs::path& p) {
@@ -226,8 +244,10 @@ TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
              // Claim 100 bytes in both the local and the central header.
              for (size_t i = 0; i + 60 < b.size(); ++i) {
                  std::uint32_t small = 100;
-                 if (!b.compare(i, 4, "PK\3\4") && !b.compare(i + 30, 13, "pics/page.png")) std::memcpy(&b[i + 22], &small, 4);
-                 if (!b.compare(i, 4, "PK\1\2") && !b.compare(i + 46, 13, "pics/page.png")) std::memcpy(&b[i + 24], &small, 4);
+                 if (!b.compare(i, 4, "PK\3\4") && !b.compare(i + 30, 13, "pics/page.png"))
+                     std::memcpy(&b[i + 22], &small, 4);
+                 if (!b.compare(i, 4, "PK\1\2") && !b.compare(i + 46, 13, "pics/page.png"))
+                     std::memcpy(&b[i + 24], &small, 4);
              }
              spit(p, b);
          },
@@ -240,7 +260,9 @@ TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
          },
          "out of bounds"},
         {"picture not a PNG",
-         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", "GIF89a"}}); },
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/page.png", "GIF89a"}});
+         },
          "not a PNG"},
         // What the path names, checked on the opened file.
         {"empty file", [](const fs::path& p) { spit(p, ""); }, "empty file"},
@@ -282,7 +304,9 @@ TEST_F(LoaderTest, BadFilesLeaveTheLoaderEmptyWithOneTraceLine) {
          },
          "duplicate entry \"pics/page.png\""},
         {"entry name with a line break",
-         [](const fs::path& p) { writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/a\nb.png", kPng}}); },
+         [](const fs::path& p) {
+             writeZip(p, {{"movie.xml", manifest("LoadedMovie")}, {"pics/a\nb.png", kPng}});
+         },
          "unsafe entry name \"pics/a\\nb.png\""},
         // Five 4096 x 4096 pictures need 320 MiB: refused on their headers, before any is decoded
         // (their data is missing, so decoding one would fail otherwise).
@@ -428,9 +452,9 @@ TEST_F(LoaderTest, ACancelledLoadStopsAtItsNextPictureAndTheNextDoesNotWaitForIt
     watch.release();
     settle();
     EXPECT_EQ(l->content(), movie) << "the cancelled read never shows";
-    const std::vector<std::string> expected = {"start many.umv",      "many.umv #0",      "many.umv #1",
-                                               "many.umv #2",         "start vondrik/2.umv", "vondrik/2.umv #0",
-                                               "end vondrik/2.umv",   "end many.umv"};
+    const std::vector<std::string> expected = {"start many.umv",    "many.umv #0",         "many.umv #1",
+                                               "many.umv #2",       "start vondrik/2.umv", "vondrik/2.umv #0",
+                                               "end vondrik/2.umv", "end many.umv"};
     EXPECT_EQ(watch.log(), expected);
     EXPECT_TRUE(h_.traces.empty());
 }
@@ -575,9 +599,12 @@ TEST(WorkPool, NoBlockedJobDelaysAnotherOwnersAndTheRestRunByUrgency) {
     WorkPool& pool = WorkPool::shared();
     Gate gate;
     auto lane = [](WorkUrgency u) { return std::make_shared<WorkLane>(u); };
-    auto blocked = [&](const std::shared_ptr<WorkLane>& l) { pool.submit(l, [&](const WorkTicket&) { gate.pass(); }, {}); };
+    auto blocked = [&](const std::shared_ptr<WorkLane>& l) {
+        pool.submit(l, [&](const WorkTicket&) { gate.pass(); }, {});
+    };
     auto noting = [&](const std::shared_ptr<WorkLane>& l, std::string what) {
-        pool.submit(l, [&gate, what](const WorkTicket&) { gate.note(what); }, [&gate, what] { gate.note("dropped " + what); });
+        pool.submit(
+            l, [&gate, what](const WorkTicket&) { gate.note(what); }, [&gate, what] { gate.note("dropped " + what); });
     };
 
     // One thumbnail blocked: another owner's thumbnail still runs.

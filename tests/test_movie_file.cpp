@@ -1,10 +1,10 @@
 // The movie-file reader against archives as zip tools and our packer write them, and against
 // archives built byte by byte: shapes that stay inside every limit and once cost seconds.
 #include "book/register.h"
-#include "loader.h"
-#include "movie_file.h"
-#include "png_support.h"
-#include "stage.h"
+#include "common/loader.h"
+#include "common/movie_file.h"
+#include "common/stage.h"
+#include "tests/png_support.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -23,9 +23,10 @@ using png_support::Bytes;
 
 std::string str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-const std::string kPng = str(png_support::file(
-    {png_support::header(2, 1, 8, 6), png_support::chunk("IDAT", png_support::bombStream({0, 1, 2, 3, 255, 4, 5, 6, 255}, 0)),
-     png_support::chunk("IEND", {})}));
+const std::string kPng =
+    str(png_support::file({png_support::header(2, 1, 8, 6),
+                           png_support::chunk("IDAT", png_support::bombStream({0, 1, 2, 3, 255, 4, 5, 6, 255}, 0)),
+                           png_support::chunk("IEND", {})}));
 
 std::string manifest(const std::string& pictureName = "page", const std::string& file = "pics/page.png",
                      const std::string& width = "640") {
@@ -55,16 +56,20 @@ struct Zip {
         entries.push_back({std::move(name), std::move(data), {}, {}, {}, {}});
         return *this;
     }
-    static Zip movie(const std::string& xml = manifest()) { return Zip().add("movie.xml", xml).add("pics/page.png", kPng); }
+    static Zip movie(const std::string& xml = manifest()) {
+        return Zip().add("movie.xml", xml).add("pics/page.png", kPng);
+    }
 
     std::string bytes() const {
         std::string out, dir;
         for (const Entry& e : entries) {
-            const std::uint32_t crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
+            const std::uint32_t crc =
+                std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
             const std::string& localName = e.localName.empty() ? e.name : e.localName;
             const std::uint32_t offset = std::uint32_t(out.size());
             auto common = [&](std::string& h, const std::string& name, const std::string& extra) {
-                le(h, 20, 2), le(h, 0, 2), le(h, 0, 2), le(h, 0x5021, 2), le(h, 0x5a21, 2);  // version, flags, stored, time, date
+                le(h, 20, 2), le(h, 0, 2), le(h, 0, 2), le(h, 0x5021, 2),
+                    le(h, 0x5a21, 2);  // version, flags, stored, time, date
                 le(h, crc, 4), le(h, std::uint32_t(e.data.size()), 4), le(h, std::uint32_t(e.data.size()), 4);
                 le(h, std::uint32_t(name.size()), 2), le(h, std::uint32_t(extra.size()), 2);
             };
@@ -74,12 +79,15 @@ struct Zip {
             dir += "PK\1\2";
             le(dir, 0x031E, 2);
             common(dir, e.name, e.centralExtra);
-            le(dir, std::uint32_t(e.comment.size()), 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, offset, 4);
+            le(dir, std::uint32_t(e.comment.size()), 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4),
+                le(dir, offset, 4);
             dir += e.name + e.centralExtra + e.comment;
         }
         std::string end = "PK\5\6";
-        le(end, 0, 2), le(end, 0, 2), le(end, std::uint32_t(entries.size()), 2), le(end, std::uint32_t(entries.size()), 2);
-        le(end, std::uint32_t(dir.size()), 4), le(end, std::uint32_t(out.size()), 4), le(end, std::uint32_t(comment.size()), 2);
+        le(end, 0, 2), le(end, 0, 2), le(end, std::uint32_t(entries.size()), 2),
+            le(end, std::uint32_t(entries.size()), 2);
+        le(end, std::uint32_t(dir.size()), 4), le(end, std::uint32_t(out.size()), 4),
+            le(end, std::uint32_t(comment.size()), 2);
         return out + dir + beforeEnd + end + comment;
     }
 };
@@ -116,8 +124,8 @@ TEST_F(MovieArchive, ZipToolsAndOurPackerWriteArchivesThatLoad) {
     for (const char* level : {"-0", "-6", "-9"}) {
         SCOPED_TRACE(level);
         const fs::path out = dir_ / (std::string("zip") + level + ".umv");
-        const std::string cmd = "cd '" + (dir_ / "src").string() + "' && zip -q -r " + level + " '" + out.string() +
-                                "' movie.xml pics";
+        const std::string cmd =
+            "cd '" + (dir_ / "src").string() + "' && zip -q -r " + level + " '" + out.string() + "' movie.xml pics";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << "the zip tool (tools/setup.sh installs it)";
         auto movie = readMovieFile(out, error);
         ASSERT_NE(movie, nullptr) << error;
@@ -125,7 +133,8 @@ TEST_F(MovieArchive, ZipToolsAndOurPackerWriteArchivesThatLoad) {
         EXPECT_EQ(movie->picture("page")->width, 2);
     }
     // Our writer, as make-movie and pack-book use it, and the book as the build packed it.
-    ASSERT_TRUE(writeMovieFile(dir_ / "ours.umv", "ArchiveMovie", 640, 480, {{"page", Bytes(kPng.begin(), kPng.end())}}));
+    ASSERT_TRUE(
+        writeMovieFile(dir_ / "ours.umv", "ArchiveMovie", 640, 480, {{"page", Bytes(kPng.begin(), kPng.end())}}));
     EXPECT_NE(readMovieFile(dir_ / "ours.umv", error), nullptr) << error;
     registerBookClasses();
     for (const char* built : {"pellumar.umv", "vondrik/1.umv", "vondrik/45.umv"}) {

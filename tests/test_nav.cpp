@@ -1,5 +1,5 @@
 // Side-menu entries, section headings and the title clips, on the real shell where they stand.
-#include "shell_support.h"
+#include "tests/shell_support.h"
 
 #include "shell/headings.h"
 

@@ -1,6 +1,6 @@
 // The unit with no text engine (its font folder missing): texts measure empty, and every screen
 // still builds, pages and answers.
-#include "shell_support.h"
+#include "tests/shell_support.h"
 
 #include <algorithm>
 
@@ -26,12 +26,8 @@ TEST(WithoutTextEngine, TextsMeasureEmptyAndEveryScreenStillWorks) {
     r.h.traces.clear();
     ASSERT_EQ(r.go("/button_2"), 5);
     for (int step = 1; step <= 75; ++step) {
-        if (step > 1) {
-            ASSERT_EQ(r.h.click("/quiz/button_22"), "/quiz/button_22") << "to step " << step;
-        }
-        if (r.shows("/quiz/#0/q1a")) {
-            EXPECT_EQ(r.h.click("/quiz/#0/q1a"), "/quiz/#0/q1a") << "on step " << step;
-        }
+        if (step > 1) { ASSERT_EQ(r.h.click("/quiz/button_22"), "/quiz/button_22") << "to step " << step; }
+        if (r.shows("/quiz/#0/q1a")) { EXPECT_EQ(r.h.click("/quiz/#0/q1a"), "/quiz/#0/q1a") << "on step " << step; }
     }
     // The marks of the instruction have no blanks to stand in: said once each, not on every step.
     EXPECT_EQ(std::count(r.h.traces.begin(), r.h.traces.end(), "quiz: no blanks for a mark in the instruction"), 2);

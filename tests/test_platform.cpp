@@ -1,9 +1,9 @@
 // Platform pieces under the book viewer: clipping, the one child walk, pointer routing and drags
 // that end with their object.
-#include "support.h"
+#include "tests/support.h"
 
-#include "button.h"
-#include "render.h"
+#include "common/button.h"
+#include "common/render.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ TEST(Clipping, ClipsDrawingHitTestingAndBounds) {
         DisplayObject* hit;
         uint32_t colour;
     } cases[] = {
-        {101, 101, big.get(), kRed},    {199, 199, big.get(), kRed},   {150, 105, big.get(), kRed},
-        {99, 150, nullptr, kWhite},     {201, 150, nullptr, kWhite},   {150, 201, nullptr, kWhite},
+        {101, 101, big.get(), kRed}, {199, 199, big.get(), kRed}, {150, 105, big.get(), kRed},
+        {99, 150, nullptr, kWhite},  {201, 150, nullptr, kWhite}, {150, 201, nullptr, kWhite},
         {230, 110, nullptr, kWhite},  // where the blue block would be
     };
     for (auto& c : cases) {
@@ -181,7 +181,7 @@ TEST(PointerRouting, FollowersSeeMovesAnywhereAndReleasesAfterTheHandlers) {
     h.stage->stopFollow(id);
     h.stage->pointerMove(30, 30);
     EXPECT_FALSE(h.stage->followingPointer());
-    std::vector<std::string> want = {"once 300", "lasting 300", "once 10",    "lasting 10",
+    std::vector<std::string> want = {"once 300",   "lasting 300",     "once 10",   "lasting 10",
                                      "handler up", "released on box", "lasting 20"};
     EXPECT_EQ(root->log, want);
 }

@@ -1,7 +1,7 @@
 // The PNG decoder against pictures written by libpng in every format, and against crafted files:
 // a decompression bomb, cut and damaged data.
-#include "png_decode.h"
-#include "png_support.h"
+#include "common/png_decode.h"
+#include "tests/png_support.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,8 +17,8 @@ using namespace png_support;
 struct Format {
     int colour, depth;
     bool interlaced;
-    int filter;      // the one row filter libpng may use, 0 to 4
-    bool keyed;      // a tRNS chunk: a transparent colour, or palette alphas
+    int filter;  // the one row filter libpng may use, 0 to 4
+    bool keyed;  // a tRNS chunk: a transparent colour, or palette alphas
 };
 
 int channelsOf(int colour) { return colour == 0 || colour == 3 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4; }
@@ -55,8 +55,10 @@ Bytes encodeWithLibpng(const Picture& p, const Format& f) {
     png_set_filter(png, 0, filters[f.filter]);
     if (f.colour == 3) png_set_PLTE(png, info, p.palette.data(), int(p.palette.size()));
     if (f.keyed) {
-        if (f.colour == 3) png_set_tRNS(png, info, p.paletteAlpha.data(), int(p.paletteAlpha.size()), nullptr);
-        else png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&p.key));
+        if (f.colour == 3)
+            png_set_tRNS(png, info, p.paletteAlpha.data(), int(p.paletteAlpha.size()), nullptr);
+        else
+            png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&p.key));
     }
     png_write_info(png, info);
     const int ch = channelsOf(f.colour);
@@ -122,8 +124,7 @@ Picture randomPicture(const Format& f, int w, int h, unsigned seed) {
     Picture p{w, h, {}, {}, {}, {}};
     const unsigned maxv = (1u << f.depth) - 1;
     if (f.colour == 3) {
-        for (unsigned i = 0; i <= maxv; ++i)
-            p.palette.push_back({png_byte(rng()), png_byte(rng()), png_byte(rng())});
+        for (unsigned i = 0; i <= maxv; ++i) p.palette.push_back({png_byte(rng()), png_byte(rng()), png_byte(rng())});
         for (unsigned i = 0; i <= maxv / 2; ++i) p.paletteAlpha.push_back(png_byte(rng()));  // the rest opaque
     }
     // Half the samples small, so that neighbours tie and the filters' tie rules matter.
@@ -138,8 +139,20 @@ Picture randomPicture(const Format& f, int w, int h, unsigned seed) {
 TEST(PngDecode, EveryFormatDecodesAsLibpngWroteIt) {
     std::vector<Format> formats;
     int n = 0;
-    for (auto [colour, depth] : std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16},
-                                                                 {3, 1}, {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8},
+    for (auto [colour, depth] : std::vector<std::pair<int, int>>{{0, 1},
+                                                                 {0, 2},
+                                                                 {0, 4},
+                                                                 {0, 8},
+                                                                 {0, 16},
+                                                                 {2, 8},
+                                                                 {2, 16},
+                                                                 {3, 1},
+                                                                 {3, 2},
+                                                                 {3, 4},
+                                                                 {3, 8},
+                                                                 {4, 8},
+                                                                 {4, 16},
+                                                                 {6, 8},
                                                                  {6, 16}})
         for (bool interlaced : {false, true}) {
             bool keyable = colour == 0 || colour == 2 || colour == 3;
@@ -239,7 +252,12 @@ TEST(PngDecode, DamagedFilesAnswerAsLibpngDoes) {
                chunk("IDAT", Bytes(good.begin() + 5, good.end())), end}),
          ""},
         {"ancillary chunk skipped", file({header(3, 2, 8, 0), chunk("zTXt", Bytes(40, 1)), idat, end}), ""},
-        {"cut in the data", [&] { auto f = file({header(3, 2, 8, 0), idat}); f.resize(f.size() - 6); return f; }(),
+        {"cut in the data",
+         [&] {
+             auto f = file({header(3, 2, 8, 0), idat});
+             f.resize(f.size() - 6);
+             return f;
+         }(),
          "truncated"},
         {"no end chunk", file({header(3, 2, 8, 0), idat}), "truncated"},
         {"no data", file({header(3, 2, 8, 0), end}), "out of place"},

@@ -1,16 +1,16 @@
 // The quiz pager and its true/false steps, driven by clicks: one step per click, the texts and
 // items of every step, the markers' verdicts and sounds, and the statements as laid out.
-#include "shell_support.h"
-#include "support.h"
+#include "tests/shell_support.h"
+#include "tests/support.h"
 
-#include "button.h"
-#include "text_engine.h"
+#include "common/button.h"
+#include "common/render.h"
+#include "common/text_engine.h"
 #include "quiz/choice/choice_question.h"
 #include "quiz/quiz_layout.h"
 #include "quiz/quiz_pager.h"
 #include "quiz/statements_content.h"
 #include "quiz/true_false.h"
-#include "render.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +105,8 @@ TEST(QuizPager, EveryClickMovesOneStepAndNeverWraps) {
 
 TEST(QuizPager, EachStepShowsItsTextsAndItems) {
     PagerRig r;
-    const std::set<int> stopSteps = {44, 45, 46, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
-                                     61, 62, 64, 65, 68, 69, 70, 72, 73, 74, 75};
+    const std::set<int> stopSteps = {44, 45, 46, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
+                                     58, 61, 62, 64, 65, 68, 69, 70, 72, 73, 74, 75};
     const auto& statements = quiz::statements();
     ASSERT_EQ(statements.size(), 40u);
     std::set<std::string> sentences;
@@ -163,8 +163,8 @@ TEST(QuizPager, EachStepShowsItsTextsAndItems) {
                                    (dynamic_cast<Shape*>(o) && o->localBounds().w > 200);
                 if (!cover) continue;
                 const Rect ob = stageBounds(o);
-                const bool apart = tb.x + tb.w <= ob.x || ob.x + ob.w <= tb.x || tb.y + tb.h <= ob.y ||
-                                   ob.y + ob.h <= tb.y;
+                const bool apart =
+                    tb.x + tb.w <= ob.x || ob.x + ob.w <= tb.x || tb.y + tb.h <= ob.y || ob.y + ob.h <= tb.y;
                 EXPECT_TRUE(apart) << pathOf(o) << " paints over \"" << t->text() << "\"";
             }
         }
@@ -230,7 +230,8 @@ TEST(QuizPager, TheKeyCannotBeGuessedWithoutReadingTheStatements) {
         for (bool opposite : {false, true})
             for (bool first : {false, true}) {
                 size_t score = 0;
-                for (size_t i = 0; i < n; ++i) score += i < back ? key[i] == first : (key[i] != key[i - back]) == opposite;
+                for (size_t i = 0; i < n; ++i)
+                    score += i < back ? key[i] == first : (key[i] != key[i - back]) == opposite;
                 EXPECT_LE(score, most) << (opposite ? "opposite of " : "same as ") << back << " back";
             }
 }

@@ -2,13 +2,13 @@
 // the side-menu entries and page turns, with the reads running on their worker threads meanwhile:
 // a stand-in book of our own and the unit's book as the build makes it.
 // Meant for the ThreadSanitizer build as much as for the others.
-#include "load_watch.h"
-#include "shell_support.h"
+#include "tests/load_watch.h"
+#include "tests/shell_support.h"
 
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "movie_file.h"
-#include "render.h"
+#include "common/movie_file.h"
+#include "common/render.h"
 
 #include <fstream>
 #include <iterator>
@@ -58,7 +58,8 @@ protected:
         // Pages of a few pictures each, large enough that reads overlap with the clicks.
         std::vector<MoviePicture> pictures;
         for (int i = 0; i < 4; ++i)
-            pictures.push_back({"p" + std::to_string(i), stagePicture(dir_ / "p.png", 0xFF204060u + std::uint32_t(i) * 0x101010u)});
+            pictures.push_back(
+                {"p" + std::to_string(i), stagePicture(dir_ / "p.png", 0xFF204060u + std::uint32_t(i) * 0x101010u)});
         // Under the name the shell's holder accepts.
         ASSERT_TRUE(writeMovieFile(dir_ / (std::string("pellumar") + kMovieExtension), book::kViewerClass, 2028, 1388,
                                    pictures));
@@ -108,10 +109,13 @@ TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
     const std::vector<RacedBook> books = {
         {"stand-in book",
          [] {
-             registerMovieClass(book::kViewerClass, [](const std::shared_ptr<const MovieAssets>&) { return create<RaceBook>(); });
-             registerMovieClass("RacePage", [](const std::shared_ptr<const MovieAssets>&) { return create<RacePage>(); });
+             registerMovieClass(book::kViewerClass,
+                                [](const std::shared_ptr<const MovieAssets>&) { return create<RaceBook>(); });
+             registerMovieClass("RacePage",
+                                [](const std::shared_ptr<const MovieAssets>&) { return create<RacePage>(); });
          },
-         dir_, {11, 12, 13},
+         dir_,
+         {11, 12, 13},
          [](ShellRun& r, std::mt19937& rng) {
              auto b = findAll<RaceBook>(r.shell.get());
              if (b.empty()) return false;
@@ -120,7 +124,10 @@ TEST_F(LoadRace, BookAndPagesStartedAndCancelledInQuickSuccession) {
          },
          [](DisplayObject* root) { return !findAll<RaceBook>(root).empty() || !findAll<RacePage>(root).empty(); }},
         // The unit's own book movie and pages, as the build makes them beside the program.
-        {"the book", registerBookClasses, saved_, {21},
+        {"the book",
+         registerBookClasses,
+         saved_,
+         {21},
          [](ShellRun& r, std::mt19937& rng) {
              auto v = findAll<BookViewer>(r.shell.get());
              if (v.empty()) return false;

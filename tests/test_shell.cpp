@@ -1,17 +1,17 @@
 // The unit shell as a pupil meets it: the menu from screen to screen, exit, the book frames
 // with their loader, and the header texts and button faces.
-#include "shell_support.h"
+#include "tests/shell_support.h"
 
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "loader.h"
-#include "movie_file.h"
+#include "common/loader.h"
+#include "common/movie_file.h"
 #include "settings/settings.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

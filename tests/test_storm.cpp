@@ -8,16 +8,16 @@
 // Each seed runs 1500 events, enough to reach every screen and state checked at the end;
 // UNIT_STORM_EVENTS=M runs M (the sanitizer build's long run). A failing seed prints itself;
 // UNIT_STORM_SEED=N (and UNIT_STORM_EVENTS=M) replays it alone.
-#include "support.h"
+#include "tests/support.h"
 
+#include "app/unit.h"
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "button.h"
-#include "loader.h"
+#include "common/button.h"
+#include "common/loader.h"
 #include "quiz/choice/choice_question.h"
 #include "quiz/quiz_pager.h"
 #include "quiz/true_false.h"
-#include "app/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +49,16 @@ std::string choiceState(const ChoiceQuestion& q) {
     auto place = [](const DisplayObject& o) {
         return o.x() != -800 && o.y() != -800 ? 'I' : o.x() == -800 && o.y() == -800 ? 'A' : o.x() == -800 ? 'X' : '?';
     };
-    const char shown = q.yyy->alpha() == 1 && q.yyy->visible() ? 'S' : q.yyy->alpha() == 0 || !q.yyy->visible() ? 'H' : '?';
+    const char shown = q.yyy->alpha() == 1 && q.yyy->visible()    ? 'S'
+                       : q.yyy->alpha() == 0 || !q.yyy->visible() ? 'H'
+                                                                  : '?';
     const std::string text = q.txt->text();
     const char said = text.empty() ? '-' : text == "أحسنت" ? 'R' : text == "حاول مرة اخرى" ? 'W' : '?';
     std::string key = std::to_string(q.aa) + alpha(q.t2) + alpha(q.t3) + shown + place(*q.q1a) + place(*q.q1b) +
                       place(*q.q1c) + place(*q.dot) + said;
     static const std::pair<const char*, const char*> states[] = {
-        {"0FFHIIII-", "unanswered"},      {"0DFHIXIIW", "second ruled out"}, {"0FDHIIXIW", "third ruled out"},
-        {"2DDSAAAAR", "answered"},        {"0DDSAXXAW", "revealed"},
+        {"0FFHIIII-", "unanswered"}, {"0DFHIXIIW", "second ruled out"}, {"0FDHIIXIW", "third ruled out"},
+        {"2DDSAAAAR", "answered"},   {"0DDSAXXAW", "revealed"},
     };
     for (auto& [k, name] : states)
         if (key == k) return name;
@@ -95,7 +97,8 @@ struct Storm {
         if (!dragging && (page.x() < 100 || page.x() > 700 || page.y() < 100 || page.y() > 600))
             why << "book page left at " << page.x() << ", " << page.y() << " with no drag; ";
         const double id = v.currentImageID;
-        if (!(id >= 0 && id < book::kPageCount && id == std::floor(id))) why << "book on entry " << id << "; ";
+        if (!(id >= 0 && id < book::kPageCount && id == std::floor(id)))
+            why << "book on entry " << id << "; ";
         else if (v.imageDP.size() == book::kPageCount && v.title_txt->text() != v.imageDP[size_t(id)].label)
             why << "book on entry " << id << " titled \"" << v.title_txt->text() << "\"; ";
     }
@@ -111,8 +114,10 @@ struct Storm {
                 if (m->isPlaying() || m->currentFrame() < 1 || m->currentFrame() > 3)
                     why << pathOf(m) << " on frame " << m->currentFrame() << (m->isPlaying() ? " playing" : "") << "; ";
             } else if (auto* c = dynamic_cast<ChoiceQuestion*>(o)) {
-                if (choiceState(*c).empty()) why << pathOf(c) << " (" << c->className() << ") in no state; ";
-                else choiceStates.insert(choiceState(*c));
+                if (choiceState(*c).empty())
+                    why << pathOf(c) << " (" << c->className() << ") in no state; ";
+                else
+                    choiceStates.insert(choiceState(*c));
             } else if (auto* q = dynamic_cast<Question_23*>(o)) {
                 deepestStep = std::max(deepestStep, q->currentFrame());
                 if (q->isPlaying()) why << "quiz pager playing on step " << q->currentFrame() << "; ";
@@ -284,8 +289,9 @@ TEST(ClickStorm, TheUnitSurvivesAndRestsOnAScreen) {
         restedOn.insert(s.restedOn.begin(), s.restedOn.end());
         s.h.traces.clear();
     }
-    std::printf("storm: %ld events over %zu seeds, quiz steps up to %d, %zu multiple-choice states met, %zu book scales\n",
-                total, seeds.size(), deepestStep, choiceStates.size(), bookScales.size());
+    std::printf(
+        "storm: %ld events over %zu seeds, quiz steps up to %d, %zu multiple-choice states met, %zu book scales\n",
+        total, seeds.size(), deepestStep, choiceStates.size(), bookScales.size());
     if (seeds.size() > 1) {  // the storm went round every screen
         for (int f : {1, 3, 5, 7, 41}) EXPECT_TRUE(restedOn.count(f)) << "never rested on frame " << f;
         EXPECT_EQ(deepestStep, 75) << "the quiz was not paged through";

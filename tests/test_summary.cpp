@@ -1,10 +1,10 @@
 // The unit summary driven by clicks: sounds stop before every move, one page per click, and
 // each page shows its lesson, its full stops and text that stays inside its panel.
-#include "shell_support.h"
-#include "support.h"
+#include "tests/shell_support.h"
+#include "tests/support.h"
 
-#include "button.h"
-#include "text_engine.h"
+#include "common/button.h"
+#include "common/text_engine.h"
 #include "shell/summary.h"
 #include "shell/summary_art.h"
 #include "shell/summary_content.h"
@@ -66,9 +66,7 @@ void expectPage(Symbol1_16& pager, int page) {
         if (t->text() == lesson->title) ++titles;
         if (t->text() == "الوحدة الثالثة") ++units;
         for (auto& other : kLessonRows)
-            if (&other != lesson) {
-                EXPECT_NE(t->text(), other.title);
-            }
+            if (&other != lesson) { EXPECT_NE(t->text(), other.title); }
         if (t->text() == ".") stops.push_back(t);
     }
     EXPECT_EQ(titles, 1);
@@ -87,9 +85,7 @@ void expectPage(Symbol1_16& pager, int page) {
                 ends = true;
         EXPECT_TRUE(ends) << "a full stop stands apart from its sentence";
     }
-    if (!stops.empty()) {
-        EXPECT_EQ(named, 1);
-    }
+    if (!stops.empty()) { EXPECT_EQ(named, 1); }
 }
 
 }  // namespace
@@ -125,9 +121,7 @@ TEST(SummaryPager, EveryClickStopsSoundsOnItsPageThenMovesExactlyOnePage) {
         ASSERT_EQ(r.audio.stoppedOn.size(), stops + 1) << "one stop per click, from page " << before;
         EXPECT_EQ(r.audio.stoppedOn.back(), before) << "sounds stop before the page changes";
         EXPECT_LE(r.pager->button_22->listenerCount(EventType::Click), 1u);
-        if (r.pager->button_23) {
-            EXPECT_LE(r.pager->button_23->listenerCount(EventType::Click), 1u);
-        }
+        if (r.pager->button_23) { EXPECT_LE(r.pager->button_23->listenerCount(EventType::Click), 1u); }
     }
 }
 

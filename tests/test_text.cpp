@@ -1,11 +1,11 @@
 // Text engine, font table and renderer: what a pupil would see on the screen.
-#include "fonts.h"
-#include "png_decode.h"
-#include "text_engine.h"
-#include "render.h"
-#include "stage.h"
-#include "support.h"
-#include "text.h"
+#include "common/fonts.h"
+#include "common/png_decode.h"
+#include "common/render.h"
+#include "common/stage.h"
+#include "common/text.h"
+#include "common/text_engine.h"
+#include "tests/support.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -39,9 +39,7 @@ struct Box {
     bool empty() const { return x1 < 0; }
     int width() const { return empty() ? 0 : x1 - x0 + 1; }
     int height() const { return empty() ? 0 : y1 - y0 + 1; }
-    void add(int x, int y) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
+    void add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
 };
 
 Box inkBox(const Pixels& p, int fromX = 0, int toX = -1) {
@@ -190,8 +188,8 @@ TEST_F(TextEngineTest, EachFamilyUsesItsShippedFace) {
 }
 
 TEST_F(TextEngineTest, FontTableKnowsEveryAsset) {
-    for (const char* asset : {"Font_48", "Font_49", "Font_50", "Font2_51", "Font_52", "Font_53", "Font_6", "Font_7",
-                              "Font1_8"})
+    for (const char* asset :
+         {"Font_48", "Font_49", "Font_50", "Font2_51", "Font_52", "Font_53", "Font_6", "Font_7", "Font1_8"})
         EXPECT_TRUE(registerFont(asset)) << asset;
     Harness hs;  // captures the trace
     EXPECT_FALSE(registerFont("Font_99"));
@@ -322,8 +320,8 @@ TEST_F(TextEngineTest, EndAlignedLinesShareTheRightEdge) {
     TextParagraph wrapped;
     wrapped.align = Align::End;
     wrapped.lineHeight = 1.4;
-    wrapped.spans.push_back({"تهدف التنمية الاقتصادية إلى رفع مستوى معيشة السكان وزيادة الدخل القومي", "Simplified Arabic", 22,
-                             true, 0});
+    wrapped.spans.push_back(
+        {"تهدف التنمية الاقتصادية إلى رفع مستوى معيشة السكان وزيادة الدخل القومي", "Simplified Arabic", 22, true, 0});
     para->addParagraph(wrapped).setMargins(2);
 
     auto point = create<TextObject>(TextKind::Point);
@@ -434,8 +432,8 @@ TEST_F(TextEngineTest, SampleScreen) {
     TextParagraph p;
     p.align = Align::End;
     p.lineHeight = 1.372727;
-    p.spans.push_back({".تعتبر التنمية الاقتصادية عملية شاملة تهدف إلى رفع مستوى معيشة السكان", "Simplified Arabic",
-                       18, true, 0x000099});
+    p.spans.push_back({".تعتبر التنمية الاقتصادية عملية شاملة تهدف إلى رفع مستوى معيشة السكان", "Simplified Arabic", 18,
+                       true, 0x000099});
     para->addParagraph(p).setMargins(2).at(20, 300);
     root->addChild(para);
     hs.stage->setRoot(root);

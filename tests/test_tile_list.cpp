@@ -1,20 +1,20 @@
 // The thumbnail strip under the book viewer, driven by pointer events and frames.
-#include "support.h"
+#include "tests/support.h"
 
-#include "movie_file.h"
-#include "render.h"
-#include "thumbnail.h"
-#include "tile_list.h"
+#include "common/movie_file.h"
+#include "common/render.h"
+#include "common/thumbnail.h"
+#include "common/tile_list.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -73,8 +73,9 @@ const std::set<int> kBad = {3, 4, 5, 6};  // missing, truncated, not a movie fil
 class TileListTest : public testing::Test {
 protected:
     void SetUp() override {
-        registerMovieClass("TilePage", [](const std::shared_ptr<const MovieAssets>&) { return create<Sprite>(); },
-                           MovieKind::Pictures);
+        registerMovieClass(
+            "TilePage", [](const std::shared_ptr<const MovieAssets>&) { return create<Sprite>(); },
+            MovieKind::Pictures);
         registerMovieClass("TileProgram", [](const std::shared_ptr<const MovieAssets>&) { return create<Sprite>(); });
         saved_ = Stage::programDir();
         dir_ = fs::temp_directory_path() / ("tiles-test-" + std::to_string(getpid()));
@@ -196,8 +197,8 @@ TEST_F(TileListTest, PressesClickDragOrScrollTheStrip) {
         const char* name;
         int pressTile;  // -1: on the backdrop below the tiles
         std::vector<Step> steps;
-        int clicked;     // -1 for none
-        double scroll;   // afterwards, in the list's pixels
+        int clicked;    // -1 for none
+        double scroll;  // afterwards, in the list's pixels
     };
     // At half scale: 8 stage pixels of threshold are 16 of the list's.
     const Case cases[] = {
@@ -221,9 +222,12 @@ TEST_F(TileListTest, PressesClickDragOrScrollTheStrip) {
         Point start = c.pressTile >= 0 ? tileCentre(c.pressTile) : onStage(250, 195);
         for (auto& s : c.steps) {
             double x = start.x + s.dx, y = start.y + s.dy;
-            if (s.kind == 'd') h_.stage->pointerDown(x, y);
-            else if (s.kind == 'm') h_.stage->pointerMove(x, y);
-            else h_.stage->pointerUp(x, y);
+            if (s.kind == 'd')
+                h_.stage->pointerDown(x, y);
+            else if (s.kind == 'm')
+                h_.stage->pointerMove(x, y);
+            else
+                h_.stage->pointerUp(x, y);
         }
         EXPECT_DOUBLE_EQ(viewer_->tiles->scrollPosition(), c.scroll);
         EXPECT_FALSE(h_.stage->followingPointer());
@@ -309,7 +313,8 @@ TEST_F(TileListTest, ThumbnailsAreAskedForInOrderOfNeed) {
     auto& list = *viewer_->tiles;
     const int good[] = {1, 2, 7, 8, 9, 10, 11, 12};
     std::vector<TileEntry> many;
-    for (int i = 0; i < 40; ++i) many.push_back({"ص " + std::to_string(i), "pages/" + std::to_string(good[i % 8]) + ".umv", i});
+    for (int i = 0; i < 40; ++i)
+        many.push_back({"ص " + std::to_string(i), "pages/" + std::to_string(good[i % 8]) + ".umv", i});
     auto expectAskedFor = [&](const std::function<bool(int)>& asked, const char* when) {
         for (int i = 0; i < 40; ++i) EXPECT_EQ(list.tileAt(i)->requested(), asked(i)) << when << ", tile " << i;
     };
@@ -353,7 +358,8 @@ TEST_F(TileListTest, AThumbnailDecodesOnlyItsSmallCopyOfThePage) {
     auto at = std::search(damaged.begin(), damaged.end(), idat.begin(), idat.end());
     ASSERT_NE(at, damaged.end());
     at[24] ^= 0x55;
-    ASSERT_TRUE(writeMovieFile(dir_ / "pages/2.umv", "TilePage", 300, 400, {{"page", damaged}, {"thumb", pagePng(30, 40)}}));
+    ASSERT_TRUE(
+        writeMovieFile(dir_ / "pages/2.umv", "TilePage", 300, 400, {{"page", damaged}, {"thumb", pagePng(30, 40)}}));
     auto& list = *viewer_->tiles;
     list.setDataProvider({entries_[0], entries_[1]});
     settle();

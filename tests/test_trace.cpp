@@ -1,8 +1,8 @@
 // Trace lines carry outside text (paths, entry names, file contents) to a developer's terminal.
-#include "support.h"
+#include "tests/support.h"
 
-#include "loader.h"
-#include "trace.h"
+#include "common/loader.h"
+#include "common/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ TEST(Trace, OutsideTextCannotSplitColourOrReorderALine) {
         {"escape \x1b[31mred\x1b[0m bell \a del \x7f", "escape \\x1b[31mred\\x1b[0m bell \\x07 del \\x7f"},
         {"back\\slash", "back\\\\slash"},
         {"\xd8\xa3\xd8\xad\xd8\xb3\xd9\x86\xd8\xaa", "\xd8\xa3\xd8\xad\xd8\xb3\xd9\x86\xd8\xaa"},  // Arabic passes
-        {"next line \xc2\x85 csi \xc2\x9b, first \u0080 last \u009f", "next line \\u0085 csi \\u009b, first \\u0080 last \\u009f"},
+        {"next line \xc2\x85 csi \xc2\x9b, first \u0080 last \u009f",
+         "next line \\u0085 csi \\u009b, first \\u0080 last \\u009f"},
         {"line \u2028 paragraph \u2029 end", "line \\u2028 paragraph \\u2029 end"},
         // A right-to-left override makes "gpj.exe" show as "exe.jpg"; every mark, embedding and
         // isolate is shown as its value.
@@ -28,7 +29,8 @@ TEST(Trace, OutsideTextCannotSplitColourOrReorderALine) {
          "\\u061c \\u200e \\u200f \\u202a \\u202b \\u202c \\u202d \\u2066 \\u2067 \\u2068 \\u2069"},
         // Their neighbours are text: no-break spaces, the joiners Arabic shaping uses, the Arabic
         // semicolon.
-        {"\u00a0 \u061b \u200c \u200d \u2027 \u202f \u2065 \u206a", "\u00a0 \u061b \u200c \u200d \u2027 \u202f \u2065 \u206a"},
+        {"\u00a0 \u061b \u200c \u200d \u2027 \u202f \u2065 \u206a",
+         "\u00a0 \u061b \u200c \u200d \u2027 \u202f \u2065 \u206a"},
         {"cut \xd8 and \xff and overlong \xc0\xaf", "cut \\xd8 and \\xff and overlong \\xc0\\xaf"},
         {std::string("nul \0 inside", 12), "nul \\x00 inside"},
     };

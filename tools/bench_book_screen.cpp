@@ -6,14 +6,14 @@
 //   bench-book-screen end     also scrolls the strip to its end, runs frames until every tile in
 //                             view there shows, draws it and ends
 // Prints the milliseconds from the start of main to each screen drawn.
+#include "app/unit.h"
 #include "book/book_viewer.h"
 #include "book/register.h"
-#include "common/text_engine.h"
 #include "common/inspect.h"
 #include "common/render.h"
 #include "common/stage.h"
+#include "common/text_engine.h"
 #include "common/tile_list.h"
-#include "app/unit.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,8 +72,10 @@ int main(int argc, char** argv) {
         const auto until = Clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (Clock::now() > until) return false;
-            if (stage.needsTicks()) stage.tick();
-            else std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (stage.needsTicks())
+                stage.tick();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return true;
     };

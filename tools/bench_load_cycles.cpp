@@ -2,22 +2,22 @@
 // do: the peak resident size above the start, for one whole load and for a run of cycles, each
 // the median of several runs.
 //   bench-load-cycles [RUNS]
-#include "loader.h"
-#include "movie_file.h"
-#include "render.h"
-#include "services.h"
-#include "stage.h"
+#include "common/loader.h"
+#include "common/movie_file.h"
+#include "common/render.h"
+#include "common/services.h"
+#include "common/stage.h"
 
+#include <malloc.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 #include <iterator>
 #include <random>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -33,12 +33,13 @@ long residentBytes() {
 // Samples the resident size every millisecond until stopped; keeps the largest.
 class PeakWatch {
 public:
-    PeakWatch() : thread_([this] {
-        while (!stop_) {
-            peak_ = std::max(peak_.load(), residentBytes());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }) {}
+    PeakWatch()
+        : thread_([this] {
+              while (!stop_) {
+                  peak_ = std::max(peak_.load(), residentBytes());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
     long stop() {
         stop_ = true;
         thread_.join();
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
         cycles.push_back(double(b.stop() - base) / (1 << 20));
     }
     std::printf("one load: peak %.0f MiB above the start (median of %d)\n", median(one), runs);
-    std::printf("20 quick cycles: peak %.0f MiB above the start (median of %d), %.2f times one load\n",
-                median(cycles), runs, median(cycles) / median(one));
+    std::printf("20 quick cycles: peak %.0f MiB above the start (median of %d), %.2f times one load\n", median(cycles),
+                runs, median(cycles) / median(one));
     fs::remove_all(dir);
     return 0;
 }

@@ -1,13 +1,13 @@
 // Headless driver: the real unit objects with recording platform and audio, a virtual clock
 // and no window. Reads one command a line on standard input; every answer ends with "end".
-#include "common/inspect.h"
-#include "common/stage.h"
-#include "common/text.h"
-#include "common/trace.h"
-#include "common/text_engine.h"
-#include "common/render.h"
 #include "app/unit.h"
 #include "book/register.h"
+#include "common/inspect.h"
+#include "common/render.h"
+#include "common/stage.h"
+#include "common/text.h"
+#include "common/text_engine.h"
+#include "common/trace.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,9 +44,12 @@ bool parseNotches(const std::string& s, double& v) {
 bool parseCoord(const std::string& s, double& v) {
     size_t digits = 0, dots = 0;
     for (size_t j = s.size() > 0 && s[0] == '-' ? 1 : 0; j < s.size(); ++j) {
-        if (s[j] == '.') ++dots;
-        else if (s[j] >= '0' && s[j] <= '9') ++digits;
-        else return false;
+        if (s[j] == '.')
+            ++dots;
+        else if (s[j] >= '0' && s[j] <= '9')
+            ++digits;
+        else
+            return false;
     }
     if (digits == 0 || dots > 1) return false;
     // strtod, unlike stod, does not throw on a value too small or too large for a double.
@@ -127,8 +130,8 @@ void runWhere(Session& s, const Args& args, Answer& a) {
     Point c = stageCentre(o);
     Rect b = o->stageMatrix().applyBounds(o->localBounds());
     a.out << "at " << std::lround(c.x) << " " << std::lround(c.y) << "\n"
-          << "box " << std::lround(b.x) << " " << std::lround(b.y) << " " << std::lround(b.w) << " "
-          << std::lround(b.h) << "\n";
+          << "box " << std::lround(b.x) << " " << std::lround(b.y) << " " << std::lround(b.w) << " " << std::lround(b.h)
+          << "\n";
 }
 
 template <DisplayObject* (Stage::*press)(double, double)>

@@ -2,9 +2,9 @@
 //   make-book-pages FONT_DIR OUT_DIR
 // writes OUT_DIR/1.png to OUT_DIR/45.png (the introduction, then book pages 52 to 95).
 #include "book/book_viewer.h"
-#include "common/text_engine.h"
 #include "common/render.h"
 #include "common/stage.h"
+#include "common/text_engine.h"
 #include "tools/book_pages/layout.h"
 
 #include <cmath>

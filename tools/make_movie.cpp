@@ -1,6 +1,6 @@
 // Packs PNG pictures into a movie file:
 //   make-movie OUT.umv CLASS WIDTH HEIGHT name=file.png ...
-#include "movie_file.h"
+#include "common/movie_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev libpugixml-dev libzip-dev
   fonts-noto-core fonts-hosny-amiri fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   xvfb xdotool imagemagick zip
   openbox x11-utils
 )

@@ -26,6 +26,10 @@ step() {
   fi
 }
 
+# One format for the whole tree (.clang-format).
+mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
+step clang-format --dry-run --Werror "${sources[@]/#/$root/}"
+
 # The unit tests in both builds, then the real program under Xvfb from both.
 normal_ok=0
 san_ok=0

@@ -54,7 +54,8 @@ Ptr<T> textOf(TextKind kind, double w, double h, TextParagraph p) {
 Ptr<TextObject> stemPiece(const StemPiece& piece) {
     switch (piece.kind) {
         case Piece::StopInAnswerStyle:
-            return textOf<TextObject>(TextKind::Paragraph, 26, 45.55, paragraphOf(piece.runs, kFeedbackRed, kChoiceLine));
+            return textOf<TextObject>(TextKind::Paragraph, 26, 45.55,
+                                      paragraphOf(piece.runs, kFeedbackRed, kChoiceLine));
         case Piece::StopInBlankStyle: {
             TextParagraph p = oneSpan(plainText(piece.runs), {"Arial", 25, true, kStemBlue});
             p.lineHeight = kBlankLine;
@@ -68,9 +69,7 @@ Ptr<TextObject> stemPiece(const StemPiece& piece) {
 
 // Horizontal extent of the ink of a text that sits with its box's right edge at 0: a paragraph
 // text aligned to the end keeps its ink at the box's right, a point text fills its width.
-double inkWidth(TextObject& t) {
-    return t.kind() == TextKind::Paragraph ? t.metrics().inkWidth : t.width();
-}
+double inkWidth(TextObject& t) { return t.kind() == TextKind::Paragraph ? t.metrics().inkWidth : t.width(); }
 
 // The first run of two or more blanks in a text: its byte range.
 std::pair<size_t, size_t> blankRun(const std::string& s) {
@@ -102,7 +101,8 @@ struct Texts {
 };
 
 Ptr<ScriptableText> blankOf(const Member& m) {
-    TextParagraph p = oneSpan(std::string(static_cast<size_t>(std::max(0, m.dots)), '.'), {"Arial", 25, true, kStemBlue});
+    TextParagraph p =
+        oneSpan(std::string(static_cast<size_t>(std::max(0, m.dots)), '.'), {"Arial", 25, true, kStemBlue});
     p.lineHeight = kBlankLine;
     return m.dotKind == TextKind::Point ? textOf<ScriptableText>(TextKind::Point, 0, 0, p)
                                         : textOf<ScriptableText>(TextKind::Paragraph, m.dotWidth, m.dotHeight, p);
@@ -110,8 +110,9 @@ Ptr<ScriptableText> blankOf(const Member& m) {
 
 // A text of the answer's or a choice's form: a box of that width when it wraps, else one line.
 Ptr<ScriptableText> lineOrBox(const Runs& runs, uint32_t colour, double wrapWidth, double height) {
-    return wrapWidth > 0 ? textOf<ScriptableText>(TextKind::Paragraph, wrapWidth, height, paragraphOf(runs, colour, kChoiceLine))
-                         : textOf<ScriptableText>(TextKind::Point, 0, 0, paragraphOf(runs, colour, kChoiceLine));
+    return wrapWidth > 0
+               ? textOf<ScriptableText>(TextKind::Paragraph, wrapWidth, height, paragraphOf(runs, colour, kChoiceLine))
+               : textOf<ScriptableText>(TextKind::Point, 0, 0, paragraphOf(runs, colour, kChoiceLine));
 }
 
 Texts makeTexts(const Member& m) {
@@ -264,7 +265,8 @@ std::string ChoiceQuestion::className() const {
 
 // One button over each choice and its letter, on the choice's row, all three as wide as the
 // widest choice needs.
-void ChoiceQuestion::placeButtons(const std::array<Ptr<ScriptableText>, 3>& choices, const std::array<double, 3>& rows) {
+void ChoiceQuestion::placeButtons(const std::array<Ptr<ScriptableText>, 3>& choices,
+                                  const std::array<double, 3>& rows) {
     const std::array<size_t, 3> rowOf = rowsOf(member_);
     const double right = L::kLetterRight + 12;
     double left = right - kMinButtonWidth;

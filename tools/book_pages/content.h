@@ -22,12 +22,12 @@ enum class FigKind { None, Art, Map, Flow, Bars, Table };
 
 struct Figure {
     FigKind kind = FigKind::None;
-    std::string caption;  // a noun phrase; the layout puts the kind and number before it
-    summary::Art art = summary::Art::None;             // Art
-    std::string centre;                                 // Map: the middle term
-    std::vector<std::string> items;                     // Map, Flow, Bars: the terms, reading order
-    std::vector<double> values;                         // Bars: shares from 0 to 1
-    std::vector<std::vector<std::string>> rows;         // Table: a term, then a cell per column; first row heads
+    std::string caption;                         // a noun phrase; the layout puts the kind and number before it
+    summary::Art art = summary::Art::None;       // Art
+    std::string centre;                          // Map: the middle term
+    std::vector<std::string> items;              // Map, Flow, Bars: the terms, reading order
+    std::vector<double> values;                  // Bars: shares from 0 to 1
+    std::vector<std::vector<std::string>> rows;  // Table: a term, then a cell per column; first row heads
 };
 
 // A boxed aside under the text ("نشاط", "تذكر").

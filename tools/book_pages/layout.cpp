@@ -246,7 +246,8 @@ double figure(PageBuilder& pb, const pages::Figure& f, double y, int fileNumber)
                 ry += rowH;
             }
             h = ry - y;
-            for (size_t c = 1; c < cols; ++c) frame->polyline({{rights[c], y}, {rights[c], y + h}}, {0, 0, 0xFFB9C7DA, 1.5});
+            for (size_t c = 1; c < cols; ++c)
+                frame->polyline({{rights[c], y}, {rights[c], y + h}}, {0, 0, 0xFFB9C7DA, 1.5});
             break;
         }
     }
@@ -325,7 +326,8 @@ bool layoutPage(Sprite& root, const Page& page, int fileNumber) {
         auto heading = small(page.heading, 36, kHeading, true);
         pb.textRightAt(heading, right, y);
         y += heading->height() + 2;
-        paper->rect(right - std::min(width, heading->width()), y, std::min(width, heading->width()), 4, {0xFFF2B233}, 2);
+        paper->rect(right - std::min(width, heading->width()), y, std::min(width, heading->width()), 4, {0xFFF2B233},
+                    2);
         y += 20;
     }
     y = pb.paragraphs(page.before, y, right, width);
@@ -354,7 +356,8 @@ bool layoutPage(Sprite& root, const Page& page, int fileNumber) {
     paper->rect(kW / 2.0 - bw / 2, kFooterTop + 22, bw, 48, {0xFF1F4E79}, 24);
     pb.textCentredAt(num, kW / 2.0, kFooterTop + 22 + (48 - num->height()) / 2);
     if (y > kFooterTop) {
-        std::fprintf(stderr, "make-book-pages: page file %d runs %g pixels into the footer\n", fileNumber, y - kFooterTop);
+        std::fprintf(stderr, "make-book-pages: page file %d runs %g pixels into the footer\n", fileNumber,
+                     y - kFooterTop);
         return false;
     }
     return true;
