@@ -4,6 +4,7 @@
 // the process's peak memory, and how long a frame takes to draw while the page is dragged at the
 // largest zoom.
 #include "app/unit.h"
+#include "bench/run_until.h"
 #include "book/book_viewer.h"
 #include "book/register.h"
 #include "common/inspect.h"
@@ -79,18 +80,9 @@ struct Unit {
         if (!v || !v->imageLoader || v->imageLoader->status() != Loader::Status::Loaded) return false;
         return !tiles || tilesInView(v);
     }
-    // Frames pass as soon as there is work for them, until `done` holds (at most 20 s).
     template <class F>
     bool runUntil(F done) {
-        auto until = Clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (Clock::now() > until) return false;
-            if (stage.needsTicks())
-                stage.tick();
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return true;
+        return runFramesUntil(stage, done);
     }
 };
 

@@ -19,6 +19,16 @@ double easeOut(int frame, int from, int to) {
 
 double rolledDegrees(double distance, double radius) { return distance / radius * 180 / kPi; }
 
+std::function<void(DisplayObject&, int frame)> rollIn(RollingWheel w) {
+    return [w](DisplayObject& o, int f) {
+        const double startX = w.x - w.run;
+        const double x = startX + (w.x - startX) * easeOut(f, 1, w.rollFrames);
+        o.setPosition(x, w.y);
+        o.setAlpha(std::min(1.0, f / double(w.fadeFrames)));
+        o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
+    };
+}
+
 DecorWheel::DecorWheel() {
     auto s = create<Shape>();
     const int teeth = 12;

@@ -4,6 +4,8 @@
 
 #include "common/clip.h"
 
+#include <functional>
+
 inline constexpr int kEntranceRestFrame = 40;
 
 // A decorative toothed wheel; the clip that places it turns it.
@@ -17,3 +19,12 @@ public:
 double easeOut(int frame, int from, int to);
 // A wheel turns as if rolled: its angle follows the distance travelled.
 double rolledDegrees(double distance, double radius);
+
+// A wheel that rolls in from `run` pixels left of its resting place (x, y), turning as it goes,
+// and fades in over `fadeFrames`.
+struct RollingWheel {
+    double x, y, scale, turnSign;
+    double run;
+    int rollFrames, fadeFrames;
+};
+std::function<void(DisplayObject&, int frame)> rollIn(RollingWheel w);

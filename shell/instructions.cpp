@@ -82,21 +82,8 @@ help_109::help_109() : Clip(kEntranceRestFrame) {
     });
     // Two wheels roll in from the left, the small one turning against the large one, and come to
     // rest well before the texts.
-    struct Wheel {
-        double x, y, scale, turnSign;
-    };
-    for (Wheel w : {Wheel{92, 54, 0.95, 1}, Wheel{184, 66, 0.6, -1}}) {
-        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) {
-            d.setScale(w.scale);
-        }).animate([w](DisplayObject& o, int f) {
-            const double startX = w.x - 90;
-            double e = easeOut(f, 1, 34);
-            double x = startX + (w.x - startX) * e;
-            o.setPosition(x, w.y);
-            o.setAlpha(std::min(1.0, f / 10.0));
-            o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
-        });
-    }
+    for (RollingWheel w : {RollingWheel{92, 54, 0.95, 1, 90, 34, 10}, RollingWheel{184, 66, 0.6, -1, 90, 34, 10}})
+        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) { d.setScale(w.scale); }).animate(rollIn(w));
 
     // Everything below shows on the resting frame only.
     auto onRest = [this](std::function<Ptr<DisplayObject>()> make) {

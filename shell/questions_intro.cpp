@@ -24,21 +24,9 @@ question_22::question_22() : Clip(kEntranceRestFrame) {
     // the wheels roll in to rest just before it.
     constexpr double right = 996, mid = 18;
     const double labelLeft = right - label()->width();
-    struct Wheel {
-        double x, scale, turnSign;
-    };
-    for (Wheel w : {Wheel{labelLeft - 24, 0.36, 1}, Wheel{labelLeft - 56, 0.26, -1}}) {
-        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) {
-            d.setScale(w.scale);
-        }).animate([w](DisplayObject& o, int f) {
-            const double startX = w.x - 220;
-            double e = easeOut(f, 1, 30);
-            double x = startX + (w.x - startX) * e;
-            o.setPosition(x, mid);
-            o.setAlpha(std::min(1.0, f / 8.0));
-            o.setRotation(w.turnSign * rolledDegrees(x - startX, DecorWheel::kRadius * w.scale));
-        });
-    }
+    for (RollingWheel w : {RollingWheel{labelLeft - 24, mid, 0.36, 1, 220, 30, 8},
+                           RollingWheel{labelLeft - 56, mid, 0.26, -1, 220, 30, 8}})
+        place<DecorWheel>(1, kEntranceRestFrame, "", [w](DecorWheel& d) { d.setScale(w.scale); }).animate(rollIn(w));
     placeWith(kEntranceRestFrame, kEntranceRestFrame, "", typeid(TextObject),
               [] { return endingAt(label(), right, 0); });
 }

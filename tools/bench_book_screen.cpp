@@ -7,6 +7,7 @@
 //                             view there shows, draws it and ends
 // Prints the milliseconds from the start of main to each screen drawn.
 #include "app/unit.h"
+#include "bench/run_until.h"
 #include "book/book_viewer.h"
 #include "book/register.h"
 #include "common/inspect.h"
@@ -67,18 +68,7 @@ int main(int argc, char** argv) {
         std::printf("%s %.1f ms\n", what, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         std::fflush(stdout);
     };
-    // Frames as soon as there is work for them, until `done` holds (at most 20 s).
-    auto runUntil = [&](auto done) {
-        const auto until = Clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (Clock::now() > until) return false;
-            if (stage.needsTicks())
-                stage.tick();
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return true;
-    };
+    auto runUntil = [&](auto done) { return runFramesUntil(stage, done); };
     draw("start");
     if (mode == "start") return 0;
 
