@@ -141,6 +141,15 @@ TEST(QuizPager, EachStepShowsItsTextsAndItems) {
             EXPECT_TRUE(questions.empty());
             EXPECT_EQ(statementsShown[0]->className(), st.className.empty() ? "TrueFalseStatement" : st.className);
             EXPECT_EQ(statementsShown[0]->sentence().text(), st.text);
+            // Only the first two members hold their sentence in a named field, each its own.
+            const std::string field = st.className == "q1_24"   ? "textField_18"
+                                      : st.className == "q2_28" ? "textField_17"
+                                                                : "";
+            std::vector<std::string> named;
+            for (auto* t : findAll<TextObject>(statementsShown[0]))
+                if (!t->name().empty()) named.push_back(t->name());
+            EXPECT_EQ(named, field.empty() ? std::vector<std::string>{} : std::vector<std::string>{field});
+            EXPECT_EQ(statementsShown[0]->sentence().scriptable(), !field.empty());
             EXPECT_EQ(markers[0]->className(), quiz::markerClassOnStep(step));
             EXPECT_EQ(markers[0]->currentFrame(), 1);
             EXPECT_TRUE(sentences.insert(st.text).second) << "the same sentence twice";
