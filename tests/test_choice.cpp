@@ -433,6 +433,38 @@ TEST_F(ChoiceTest, RenderedAnswersStandInTheBlankInTheirOwnColours) {
     }
 }
 
+TEST_F(ChoiceTest, AnAnswerSetIntoTheSentenceHasAWordGapOnEitherSide) {
+    // Blanks stored after an answer, or a gap sized by them, once left wide gaps beside it.
+    const double word = TextObject::point(" ", {"Simplified Arabic", 25, true, 0})->width();
+    struct Case {
+        const char* cls;
+        int innerGap;  // blanks of the gap inside the stem; 0 when the answer stands between two pieces
+    } cases[] = {{"qc4_74", 9}, {"qc7_77", 16}, {"qc25_94", 6}, {"qc27_96", 14}, {"qc5_75", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        OnStage r(c.cls);
+        auto pieces = stemPieces(*r.q, r.firstChoice());
+        ASSERT_GE(pieces.size(), c.innerGap ? 1u : 2u);
+        double left = 0, right = 0;  // the ends of the words either side
+        if (c.innerGap) {
+            auto gap = pieces[0]->rangeRectsOf(std::string(size_t(c.innerGap), ' '));
+            ASSERT_EQ(gap.size(), 1u);
+            left = onStage(pieces[0]).x + gap[0].x;
+            right = left + gap[0].w;
+        } else {
+            const Rect before = shownOnStage(pieces[0]), after = shownOnStage(pieces[1]);
+            left = after.x + after.w;
+            right = before.x;
+        }
+        const Rect answer = shownOnStage(r.q->yyy.get());
+        // A dotted blank a little longer than the answer may widen both sides by a pixel or two.
+        const double before = right - (answer.x + answer.w), after = answer.x - left;
+        EXPECT_NEAR(before, after, 0.5);
+        EXPECT_GE(before, word - 1);
+        EXPECT_LE(before, word + 2.5);
+    }
+}
+
 TEST_F(ChoiceTest, LongRightChoiceWrapsWhileTheOthersKeepOneLine) {
     OnStage r("qc12_82");
     ChoiceQuestion& q = *r.q;

@@ -67,9 +67,20 @@ Ptr<TextObject> stemPiece(const StemPiece& piece) {
     return textOf<TextObject>(TextKind::Point, 0, 0, paragraphOf(piece.runs, kStemBlue, kStemLine));
 }
 
-// Horizontal extent of the ink of a text that sits with its box's right edge at 0: a paragraph
-// text aligned to the end keeps its ink at the box's right, a point text fills its width.
-double inkWidth(TextObject& t) { return t.kind() == TextKind::Paragraph ? t.metrics().inkWidth : t.width(); }
+// How wide what a text shows is, its end blanks left out: the widest of its lines.
+double shownWidth(TextObject& t) {
+    double w = 0;
+    for (auto& line : shownLines(t)) w = std::max(w, line.w);
+    return w;
+}
+
+// A word gap of the stem's face, kept on either side of an answer set into the sentence; the
+// dotted blank needs less, its dots being light.
+double wordGap() {
+    static const double w = TextObject::point(" ", {"Simplified Arabic", 25, true, 0})->width();
+    return w;
+}
+constexpr double kDotsClear = 4;
 
 // The first run of two or more blanks in a text: its byte range.
 std::pair<size_t, size_t> blankRun(const std::string& s) {
@@ -147,10 +158,11 @@ double dotsStartUnder(TextObject& dots, int count, double x, double stopEnd) {
 // shown, is followed by the closing full stop; a longer dotted blank runs on under the stop.
 // Returns where the finished sentence ends and on which baseline.
 Point laySentence(const Member& m, Texts& t) {
-    const double dotInk = inkWidth(*t.dots), answerInk = inkWidth(*t.answer);
-    const double room = std::max(dotInk, answerInk);
+    const double dotInk = shownWidth(*t.dots), answerInk = shownWidth(*t.answer);
+    // The blank's room between the words beside it, as the wider of its two texts needs.
+    const double slot = std::max(dotInk + 2 * kDotsClear, answerInk + 2 * wordGap());
     const int count = static_cast<int>(t.pieces.size());
-    if (m.gapPiece >= 0 && m.gapPiece < count) t.pieces[size_t(m.gapPiece)]->setBlankRunWidth(room + 3 * L::kSlotPad);
+    if (m.gapPiece >= 0 && m.gapPiece < count) t.pieces[size_t(m.gapPiece)]->setBlankRunWidth(slot);
 
     auto centreIn = [&](double middle) {
         layFrom(*t.dots, middle + dotInk / 2, L::kStemBaseline);
@@ -162,8 +174,9 @@ Point laySentence(const Member& m, Texts& t) {
         if (m.gapPiece < 0 && i == m.blankAfter) {
             if (i < count && m.stem[size_t(i)].kind == Piece::Stem) {
                 // Between two parts of the sentence the blank's texts share its middle.
-                centreIn(cursor - room / 2);
-                cursor -= room + L::kSlotPad;
+                const double from = cursor + L::kSlotPad;
+                centreIn(from - slot / 2);
+                cursor = from - slot;
             } else {
                 const double answerEnd = layFrom(*t.answer, cursor, L::kStemBaseline);
                 const auto lines = shownLines(*t.answer);
